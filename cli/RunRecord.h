@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace climate::cli {
+
+// The file name a record of a run gets in its folder: the start time in UTC to the millisecond,
+// the tag with every character a file name cannot safely hold replaced by '_', and the command:
+// "20261211T004512.042Z_SN0012345_write.json".
+[[nodiscard]] QString recordFileName(const QDateTime& started, const QString& tag,
+                                     const QString& command);
+
+// Writes `record` as a new file in `folder` (made if missing), never over another; the file's
+// path, or the problem as an empty path and `problem` set.
+[[nodiscard]] QString writeRecordFile(const QString& folder, const QString& fileName,
+                                      const QJsonObject& record, QString& problem);
+
+// A folder the record can go into: it exists or can be made, and is writable. The problem, or
+// empty.
+[[nodiscard]] QString recordFolderProblem(const QString& folder);
+
+} // namespace climate::cli
