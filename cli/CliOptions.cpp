@@ -3,10 +3,12 @@
 #include "link/NetworkPortAddress.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace climate::cli {
 
@@ -157,6 +159,42 @@ std::optional<int> number(const QString& text, int lowest, int highest) {
 
 } // namespace
 
+std::variant<std::vector<std::uint8_t>, QString> parseAddressList(const QString& text) {
+    static const QRegularExpression item(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    std::vector<std::uint8_t> addresses;
+    std::array<bool, 256> taken{};
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        if (part.isEmpty()) {
+            return QStringLiteral("--address: an empty item in '%1'").arg(text);
+        }
+        const QRegularExpressionMatch match = item.match(part);
+        const std::optional<int> from =
+            match.hasMatch() ? number(match.captured(1), 1, 255) : std::nullopt;
+        const std::optional<int> to =
+            match.hasMatch() && match.hasCaptured(2) ? number(match.captured(2), 1, 255) : from;
+        if (!from || !to) {
+            return QStringLiteral("--address takes 1 to 255, a list 1,2,5 or ranges 1-4,7 ('%1')")
+                .arg(part);
+        }
+        if (*from > *to) {
+            return QStringLiteral("--address: the range %1 runs backwards").arg(part);
+        }
+        for (int address = *from; address <= *to; ++address) {
+            if (std::exchange(taken.at(static_cast<std::size_t>(address)), true)) {
+                return QStringLiteral("--address: %1 is named twice in '%2'")
+                    .arg(address)
+                    .arg(text);
+            }
+            addresses.push_back(static_cast<std::uint8_t>(address));
+        }
+    }
+    return addresses;
+}
+
+QString withAddress(const QString& pattern, std::uint8_t address) {
+    return QString(pattern).replace(QLatin1String(AddressPlaceholder), QString::number(address));
+}
+
 const char* usageText() {
     return Usage;
 }
@@ -267,11 +305,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                               .arg(options.port));
     }
     if (parser.isSet(QStringLiteral("address"))) {
-        const std::optional<int> address = number(parser.value(QStringLiteral("address")), 1, 255);
-        if (!address) {
-            return usageError(QStringLiteral("--address takes 1 to 255"));
+        auto addresses = parseAddressList(parser.value(QStringLiteral("address")));
+        if (const QString* problem = std::get_if<QString>(&addresses)) {
+            return usageError(*problem);
         }
-        options.address = static_cast<std::uint8_t>(*address);
+        options.addresses = std::get<std::vector<std::uint8_t>>(std::move(addresses));
+        options.address = options.addresses.front();
     }
     if (parser.isSet(QStringLiteral("baud"))) {
         const std::optional<int> baud = number(parser.value(QStringLiteral("baud")), 1,
@@ -296,6 +335,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     options.file = positional.value(0);
     options.output = parser.value(QStringLiteral("output"));
+    if (options.addresses.size() > 1 && parser.isSet(QStringLiteral("output")) &&
+        !options.output.contains(QLatin1String(AddressPlaceholder))) {
+        // One file per unit: a name without the placeholder would be written over by each.
+        return usageError(QStringLiteral("-o FILE must hold %1 (replaced by each unit's address) "
+                                         "when --address names several units")
+                              .arg(QLatin1String(AddressPlaceholder)));
+    }
     if (parser.isSet(QStringLiteral("count"))) {
         const std::optional<int> count =
             number(parser.value(QStringLiteral("count")), 1, std::numeric_limits<int>::max());
