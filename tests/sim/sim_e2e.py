@@ -534,6 +534,15 @@ class Units(unittest.TestCase):
         self.assertNotEqual(self.read_temperatures(2, timeout="0.3")[0], 0)
         self.assertTrue(self.sim.command("unit 2 get hr 27").startswith("error no unit"))
 
+    def test_only_running_units_move_with_the_clock(self):
+        # A pinned Temperature1 above the compressor's start takes effect on the unit's next
+        # second: only the unit whose model runs gets one.
+        self.sim.ok("set ir 4 400")
+        self.sim.ok("unit 2 model on")
+        time.sleep(1.5)
+        self.assertEqual([self.sim.values("unit %d get coil 4" % unit) for unit in (1, 2, 3)],
+                         [[0], [1], [0]])
+
     def test_address_lists_on_the_command_line(self):
         for bad in ("1,1", "3-1", "0-2", "1-3,2", "256", "1,", "a"):
             result = subprocess.run([SIM, "--link", self.sim.link + "2", "--address", bad],
