@@ -720,6 +720,31 @@ TEST_F(CliOnThreeUnits, ReadSavesOneFilePerUnitPastASilentOne) {
     EXPECT_EQ(unitAnswer(1, QStringLiteral("stats")), statsBefore);
 }
 
+// A bad file is every unit's problem: said once, nothing sent, and each unit's record says so.
+TEST_F(CliOnThreeUnits, AProblemBeforeTheBusIsEveryUnitsAndSaidOnce) {
+    const QString notJson = path(QStringLiteral("garbage.json"));
+    QFile garbage(notJson);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("{ this is not a parameter file");
+    garbage.close();
+    const QString statsBefore = unitAnswer(1, QStringLiteral("stats"));
+    const CliResult verify = cli({QStringLiteral("verify"), notJson, QStringLiteral("--address"),
+                                  QStringLiteral("1-3"), QStringLiteral("--json")});
+    EXPECT_EQ(verify.status, 2);
+    EXPECT_EQ(verify.err.count(QLatin1Char('\n')), 1) << verify.err.toStdString();
+    EXPECT_FALSE(verify.err.contains(QLatin1String("unit "))) << verify.err.toStdString();
+    const std::vector<QJsonObject> unitRecords = jsonLines(verify.out);
+    ASSERT_EQ(unitRecords.size(), 3U) << verify.out.toStdString();
+    for (int unit = 1; unit <= 3; ++unit) {
+        const QJsonObject& record = unitRecords[static_cast<std::size_t>(unit - 1)];
+        EXPECT_EQ(record.value(QStringLiteral("address")).toInt(), unit);
+        EXPECT_EQ(record.value(QStringLiteral("status")).toInt(-1), 2);
+        EXPECT_FALSE(record.value(QStringLiteral("reason")).toString().isEmpty());
+        EXPECT_FALSE(record.contains(QStringLiteral("bytesSent"))) << "no port was tried";
+    }
+    EXPECT_EQ(unitAnswer(1, QStringLiteral("stats")), statsBefore);
+}
+
 // write to three units, the second silent: the other two get the file, each exactly as a lone unit
 // would, and every unit has its own record line and file.
 TEST_F(CliOnThreeUnits, WriteGivesEachUnitItsOwnRecord) {
