@@ -54,8 +54,7 @@ void TForm1::MonitorBridge::resumeEngine() {
 }
 
 void TForm1::MonitorBridge::useAddress(int address) {
-    m_form.m_configuration->model().setCommAddress(QString::number(address));
-    m_form.guarded([this] { m_form.Button8Click(); });
+    m_form.useAddress(address);
 }
 
 QString TForm1::MonitorBridge::firmwareText(std::span<const std::uint8_t> bytes) const {

@@ -215,6 +215,7 @@ void LineUnits::followCurrentUnit() {
     }
     const int previous = std::exchange(m_current, current);
     if (!pollsSeveral()) {
+        emit currentChanged(current);
         return; // one unit: the page and the marks go on as they do for any new address
     }
     // The values move with the unit: the one that was current keeps its own, the new one's show
@@ -233,6 +234,7 @@ void LineUnits::followCurrentUnit() {
     }
     rowChanged(previous);
     rowChanged(current);
+    emit currentChanged(current);
 }
 
 std::optional<std::uint32_t> LineUnits::startCircle(bool previousCompleted) {

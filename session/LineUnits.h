@@ -113,6 +113,8 @@ public:
 signals:
     // The list itself changed (a unit added, removed or renamed): worth saving.
     void listChanged();
+    // The current unit is now the one at `address` (seen by followCurrentUnit()).
+    void currentChanged(int address);
 
 private:
     struct Known;
