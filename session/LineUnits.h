@@ -125,7 +125,7 @@ private:
     [[nodiscard]] std::optional<std::uint32_t> startCircle(bool previousCompleted);
     // Ends the circle that polled `address`, which answered or fell silent.
     void endCircle(int address, bool answered);
-    void unitAnswered(int address);
+    void unitAnswered(int address, realtime::LiveGroup group);
     void rememberReadAll();
     [[nodiscard]] Known* known(int address);
     [[nodiscard]] const Known* known(int address) const;

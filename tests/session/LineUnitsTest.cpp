@@ -161,6 +161,19 @@ TEST_F(Line, EachListedUnitIsPolledInTurnAndKeepsItsOwnValues) {
               QStringLiteral("Temperature 1 (°C)"));
 }
 
+// A unit's row shows a value once the group that holds it has come, never a zero before.
+TEST_F(Line, AValueShowsOnceItsGroupHasArrived) {
+    units->setUnits({{1, {}}, {2, {}}, {3, {}}});
+    showRealTimeData();
+    runUntilRequests(5); // unit 1's circle, and unit 2's status coils
+    EXPECT_EQ(cell(2, LineUnits::Link), "answering");
+    EXPECT_EQ(cell(2, LineUnits::Temperature1), "") << "its measurements are yet to come";
+    EXPECT_EQ(cell(2, LineUnits::Alarms), "");
+    runUntilRequests(8);
+    EXPECT_EQ(cell(2, LineUnits::Temperature1), "20.0");
+    EXPECT_EQ(cell(3, LineUnits::Temperature1), "");
+}
+
 TEST_F(Line, ASilentUnitCostsItsTimeOutsAndTheOthersGoOn) {
     units->setUnits({{1, {}}, {2, {}}, {3, {}}});
     answering = {1, 3};
