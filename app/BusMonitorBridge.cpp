@@ -9,6 +9,7 @@
 #include "link/NamedPort.h"
 #include "link/QtSerialPortLink.h"
 #include "monitor/BusMonitorWindow.h"
+#include "session/ControllerSession.h"
 
 #include <QPushButton>
 
@@ -67,6 +68,14 @@ void TForm1::openBusMonitor() {
         // Closing the port ends a search at once.
         connect(Button1, &QPushButton::clicked, m_busMonitor.get(),
                 [this] { m_busMonitor->search().cancel(); });
+        // Every unit the search finds joins the unit list, with its firmware once that is read.
+        connect(&m_busMonitor->search(), &monitor::ControllerSearch::foundChanged, this, [this] {
+            for (const auto& entry : m_busMonitor->search().found()) {
+                if (entry.firmwareDone) {
+                    m_session->units().found(entry.address, entry.firmware);
+                }
+            }
+        });
     }
     m_busMonitor->show();
     m_busMonitor->raise();

@@ -1,11 +1,11 @@
 #include "WindowButtonIcons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 
 #include <functional>
+#include <iterator>
 
 namespace climate::app {
 

@@ -149,13 +149,15 @@ void UnitsWindow::buildWindow() {
     resize(columns + 2 * m_table->frameWidth() +
                m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table) +
                margins.left() + margins.right(),
-           300);
+           280);
 }
 
 // Columns as wide as their headers and values; the link wide enough for "silent since" and a
 // time from the start, so it does not widen when a unit falls silent; the alarms take the rest.
 void UnitsWindow::fitColumns() {
     QHeaderView* header = m_table->horizontalHeader();
+    // A little air on both sides of a header fitted to its text.
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0 6px; }"));
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(LineUnits::Name, QHeaderView::Interactive);
     header->resizeSection(LineUnits::Name, 150);

@@ -9,6 +9,7 @@
 #include "support/RecordingPresenter.h"
 
 #include "link/CommEngine.h"
+#include "monitor/BusMonitorWindow.h"
 #include "session/ControllerSession.h"
 #include "session/LineUnits.h"
 #include "units/UnitsWindow.h"
@@ -29,16 +30,16 @@ using climate::session::LineUnits;
 
 namespace {
 
-// Saves the widget's picture into the README's folder when one is asked for, and always into the
-// build's folder of pictures to look at.
-void keepPicture(QWidget* widget, const QString& name, const QRect& part = {}) {
+// Saves the widget's picture into the build's folder of pictures to look at, and into the
+// README's folder when one is asked for and `forReadme`.
+void keepPicture(QWidget* widget, const QString& name, bool forReadme, const QRect& part = {}) {
     QTest::qWait(100); // the last values painted
     const QPixmap picture = widget->grab(part.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part);
     QDir().mkpath(QStringLiteral(SHOTS_DIR));
     EXPECT_TRUE(
         picture.save(QDir(QStringLiteral(SHOTS_DIR)).filePath(name + QStringLiteral(".png"))));
     const QByteArray folder = qgetenv("CLIMATE_DOCS_SHOTS");
-    if (!folder.isEmpty()) {
+    if (forReadme && !folder.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(folder));
         EXPECT_TRUE(picture.save(
             QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png"))));
@@ -208,9 +209,26 @@ TEST_F(UnitsOnSimulator, EachUnitShowsItsOwnValuesAndARowChosenBecomesTheCurrent
                                      {2, QStringLiteral("Cabinet 2")},
                                      {3, QStringLiteral("Roof")}}));
 
-    keepPicture(window, QStringLiteral("units"));
+    keepPicture(window, QStringLiteral("units"), true);
     // The strip above the pages: the link bar and the row of window buttons.
-    keepPicture(form.get(), QStringLiteral("window-buttons"), QRect(320, 0, 490, 26));
+    keepPicture(form.get(), QStringLiteral("window-buttons"), false, QRect(320, 0, 490, 26));
+}
+
+// Find controller in the Bus Monitor lists each unit that answers, with its firmware.
+TEST_F(UnitsOnSimulator, EveryUnitTheSearchFindsIsListed) {
+    units().add(2, QStringLiteral("Cabinet 2"));
+    ASSERT_EQ(RealInput::press(Qt::Key_F12), "");
+    climate::monitor::BusMonitorWindow* monitor = form->busMonitor();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
+    ASSERT_TRUE(monitor->findController(1, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor->search().isRunning(); }, 20000));
+    EXPECT_EQ(units().units(),
+              (std::vector<LineUnit>{{2, QStringLiteral("Cabinet 2")}, {1, {}}, {3, {}}}))
+        << "the units found join the list after those already listed, names kept";
+    for (const int address : {1, 2, 3}) {
+        EXPECT_FALSE(cell(address, LineUnits::Firmware).isEmpty()) << address;
+    }
 }
 
 // The port opened with the mouse brings back the list kept for it; Ctrl+L shows it.
