@@ -160,6 +160,11 @@ TEST_F(UnitsOnSimulator, EachUnitShowsItsOwnValuesAndARowChosenBecomesTheCurrent
     ASSERT_EQ(RealInput::press(Qt::Key_Return), "");
     EXPECT_TRUE(waitForCurrent(3, 52.3)) << "Comm Address " << commAddress().toStdString();
     EXPECT_EQ(selectedRows(table), std::vector<int>{2});
+    // A double-click on the selected row's name chooses it again and opens no editor.
+    ASSERT_EQ(RealInput::doubleClick(table->viewport(), cellCentre(table, 3, LineUnits::Name)), "");
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_TRUE(table->viewport()->findChildren<QLineEdit*>().isEmpty()) << "an editor opened";
+    EXPECT_EQ(commAddress(), QStringLiteral("3"));
 
     // "Comm Address" and Set by hand: the window selects unit 1's row.
     ASSERT_EQ(RealInput::clickTab(pages, QStringLiteral("Configuration")), "");
