@@ -1,6 +1,7 @@
 #include "WindowStyle.h"
 
 #include "Platform.h"
+#include "SheetModelStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,8 +10,10 @@
 
 namespace climate::app {
 
-void applyWindowStyle(QApplication& application) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+void applyWindowStyle(QApplication& /*application*/) {
+    // Fusion, with the sheet below drawn for the few classes it names only (see SheetModelStyle).
+    auto* style = new SheetModelStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(style);
 
     QFont font;
     font.setFamilies(platform::fontFamilies());
@@ -23,7 +26,7 @@ void applyWindowStyle(QApplication& application) {
     palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6d, 0xb5));
     QApplication::setPalette(palette);
 
-    application.setStyleSheet(QStringLiteral(R"(
+    style->setSheet(QStringLiteral(R"(
         QGroupBox {
             border: 1px solid #9fb2c6;
             border-radius: 5px;
