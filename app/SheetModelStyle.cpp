@@ -18,9 +18,8 @@ namespace {
 // container, which the sheet leaves to the base style.
 bool isEmbeddedLineEdit(const QWidget* widget) {
     const QWidget* parent = widget->parentWidget();
-    return parent != nullptr &&
-           (qobject_cast<const QComboBox*>(parent) != nullptr ||
-            qobject_cast<const QAbstractSpinBox*>(parent) != nullptr);
+    return parent != nullptr && (qobject_cast<const QComboBox*>(parent) != nullptr ||
+                                 qobject_cast<const QAbstractSpinBox*>(parent) != nullptr);
 }
 
 } // namespace
@@ -51,7 +50,8 @@ void SheetModelStyle::setSheet(const QString& sheet) {
     for (const auto group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
         for (int index = 0; index < QPalette::NColorRoles; ++index) {
             const auto role = static_cast<QPalette::ColorRole>(index);
-            if (role != QPalette::NoRole && styled.brush(group, role) != natural.brush(group, role)) {
+            if (role != QPalette::NoRole &&
+                styled.brush(group, role) != natural.brush(group, role)) {
                 m_lineEditPalette.push_back({group, role, styled.brush(group, role)});
             }
         }

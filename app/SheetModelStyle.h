@@ -50,8 +50,7 @@ public:
     [[nodiscard]] QRect subElementRect(SubElement element, const QStyleOption* option,
                                        const QWidget* widget) const override;
     [[nodiscard]] QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                                       SubControl subControl,
-                                       const QWidget* widget) const override;
+                                       SubControl subControl, const QWidget* widget) const override;
     [[nodiscard]] SubControl hitTestComplexControl(ComplexControl control,
                                                    const QStyleOptionComplex* option,
                                                    const QPoint& position,
