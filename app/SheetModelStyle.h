@@ -22,7 +22,9 @@ namespace climate::app {
 // tab widget is drawn, measured and hit-tested by its model's style sheet style, with its own
 // option (rectangle, state, text), so it looks exactly as the application-wide sheet drew it. What
 // the sheet's polish changes in a line edit's palette (its background and its disabled text) is
-// copied from the model's palette.
+// copied from the model's palette. A group box's palette is left as it is: the sheet's background
+// is drawn by the model, and the palette it also gave the box showed only in a box that is a
+// window of its own, which the tool's boxes never are.
 //
 // The sheet may select by class and pseudo-state (:disabled, ::title, ::pane); it must not select
 // by object name or property, which the models do not share with the widgets they stand for.
