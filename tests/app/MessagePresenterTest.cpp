@@ -41,10 +41,8 @@ QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
     return nullptr;
 }
 
-const UserQuestion Target{"Write this unit or every unit?",
-                          "Set All",
-                          {"This unit", "All listed units", "Cancel"},
-                          2};
+const UserQuestion Target{
+    "Write this unit or every unit?", "Set All", {"This unit", "All listed units", "Cancel"}, 2};
 
 class MessagePresenter : public ::testing::Test {
 protected:
