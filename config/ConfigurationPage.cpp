@@ -111,12 +111,11 @@ void ConfigurationPage::groupAccepted(const ParameterGroup& group) {
     }
 }
 
-bool ConfigurationPage::readyForSetAll() {
+bool ConfigurationPage::readyForSetAll(ControllerParameters& staged) {
     if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
         return false;
     }
-    if (const std::optional<SetAllRefusal> refusal =
-            stageSetAll(m_transfers.model(), m_transfers.staged())) {
+    if (const std::optional<SetAllRefusal> refusal = stageSetAll(m_transfers.model(), staged)) {
         m_engine.showMessage(UserMessage(refusalText(*refusal).toStdString(), SetAllCaption,
                                          UserMessage::Icon::Error));
         return false;
@@ -128,14 +127,12 @@ bool ConfigurationPage::readyForSetAll() {
 // nothing unless all convert. Then SetAllRun writes them one after the other and the first
 // failure stops it. One box at the end tells what happened.
 //
-// With two or more units listed it first asks: this unit, or every listed unit in turn. The
-// question does not block, so by the time it is answered the port may have closed, another
-// command may be busy or the fields may have changed: the checks and the staging run again then,
-// and what is written is what the fields hold at the answer.
+// With two or more units listed it first asks: this unit, or every listed unit in turn; the
+// question comes only when Set All could go (the checks pass on a trial staging). It does not
+// block, so by the time it is answered the port may have closed, another command may be busy or
+// the fields may have changed: the checks and the staging run then, and what is written is what
+// the fields hold at the answer.
 void ConfigurationPage::Button13Click() {
-    if (!readyForSetAll()) {
-        return;
-    }
     std::vector<SetAllUnit> units;
     if (m_units != nullptr) {
         for (const session::LineUnit& unit : m_units->units()) {
@@ -143,7 +140,13 @@ void ConfigurationPage::Button13Click() {
         }
     }
     if (units.size() < 2) {
-        m_setAll->start();
+        if (readyForSetAll(m_transfers.staged())) {
+            m_setAll->start();
+        }
+        return;
+    }
+    ControllerParameters trial = m_transfers.staged();
+    if (!readyForSetAll(trial)) {
         return;
     }
     const UserQuestion question =
@@ -151,7 +154,8 @@ void ConfigurationPage::Button13Click() {
     m_engine.ask(question, [this, alive = std::weak_ptr<const bool>(m_alive),
                             units = std::move(units)](std::size_t choice) mutable {
         const auto target = static_cast<SetAllTarget>(choice);
-        if (alive.expired() || target == SetAllTarget::Cancel || !readyForSetAll()) {
+        if (alive.expired() || target == SetAllTarget::Cancel ||
+            !readyForSetAll(m_transfers.staged())) {
             return;
         }
         if (target == SetAllTarget::ThisUnit) {

@@ -87,9 +87,9 @@ private:
     void finishSetAll(std::size_t written, std::optional<GroupFailure> failure);
     // Set All to each listed unit in turn, with the same progress label and one box at the end.
     void makeSetAllUnitsRun();
-    // The port is open, nothing is busy and every group converts (the values are staged);
-    // otherwise the box that says why has been shown.
-    [[nodiscard]] bool readyForSetAll();
+    // The port is open, nothing is busy and every group converts (the values are staged in
+    // `staged`); otherwise the box that says why has been shown.
+    [[nodiscard]] bool readyForSetAll(ControllerParameters& staged);
     // A write Set All to several units had accepted: the unit's last Read All holds it now.
     void unitAccepted(const SetAllUnit& unit, const ParameterGroup& group);
     void finishSetAllUnits(const std::vector<UnitOutcome>& outcomes);

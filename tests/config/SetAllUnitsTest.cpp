@@ -312,6 +312,10 @@ TEST_F(SetAllToUnits, TheAnswerDecidesAndIsCheckedAgain) {
         c.answer(test.questions());
         ASSERT_TRUE(test.runToTheEnd());
         EXPECT_EQ(test.sent, c.frames);
+        if (c.frames.empty()) {
+            EXPECT_EQ(test.page.page->parameters(), ControllerParameters{})
+                << "nothing staged when nothing is sent";
+        }
         std::vector<std::string> shown;
         for (const auto& box : test.boxes()) {
             shown.push_back(box.message.text + " / " + box.message.caption);

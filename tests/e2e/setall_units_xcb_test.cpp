@@ -5,6 +5,7 @@
 // named there, and the others are written all the same.
 #include "WindowOnDisplay.h"
 
+#include "config/ParameterModel.h"
 #include "link/CommEngine.h"
 #include "session/ControllerSession.h"
 #include "session/LineUnits.h"
@@ -22,8 +23,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-using climate::session::LineUnit;
 
 namespace {
 
@@ -125,6 +124,11 @@ protected:
 };
 
 TEST_F(SetAllToUnitsOnDisplay, SetAllToAllUnitsWritesEveryUnit) {
+    // Unit 1's Read All: the baseline of the difference marks, which stays unit 1's throughout.
+    ASSERT_TRUE(clickAndWait("Button12"));
+    for (const GroupWrite& group : setAllGroupWrites()) {
+        typeGroup(group);
+    }
     std::vector<std::vector<std::uint16_t>> before;
     for (int unit = 1; unit <= 3; ++unit) {
         before.push_back(holdingOf(unit));
@@ -149,9 +153,15 @@ TEST_F(SetAllToUnitsOnDisplay, SetAllToAllUnitsWritesEveryUnit) {
         EXPECT_TRUE(stats.contains(QStringLiteral("fc16=8 "))) << stats.toStdString();
     }
     EXPECT_EQ(progress(), QStringLiteral("Set All: 3 of 3 units written"));
-    // The tool still talks to unit 1, and the summary closes with a click on its OK.
+    // The tool still talks to unit 1, whose baseline took its own writes; the summary closes with
+    // a click on its OK.
     EXPECT_EQ(form->engine().state().DeviceAddress, 1u);
     EXPECT_EQ(form->engine().commandAddress(), 1u);
+    const climate::config::ParameterModel& model = form->parameterModel();
+    ASSERT_TRUE(model.lastReadAll().has_value());
+    EXPECT_EQ(model.lastReadAllAddress(), 1u);
+    EXPECT_EQ(std::vector<std::uint16_t>(model.lastReadAll()->begin(), model.lastReadAll()->end()),
+              written(before[0]));
     ASSERT_EQ(RealInput::click(summary->button(QMessageBox::Ok)), "");
     EXPECT_TRUE(QTest::qWaitFor([] { return openMessageBoxes().isEmpty(); }, 2000));
 }
