@@ -26,6 +26,10 @@ public:
     ~QtMessagePresenter() override;
 
     void show(const link::UserMessage& message, std::function<void()> onClosed = {}) override;
+    // A question box: a button per choice, the cancel choice's also taking Escape and the title
+    // bar's close.
+    void ask(const link::UserQuestion& question,
+             std::function<void(std::size_t)> onChosen) override;
 
     // Boxes currently open, and how many repeats were held back while their key's box was open.
     [[nodiscard]] int openBoxCount() const { return m_openBoxes; }

@@ -150,6 +150,7 @@ TForm1::TForm1(QStringList extraPorts, std::unique_ptr<MessagePresenter> message
     m_realTime->model().subscribe(*m_trendHistory);
     m_configuration =
         std::make_unique<ConfigurationPage>(engine(), m_session->parameters(), m_configurationView);
+    m_configuration->setLineUnits(&m_session->units());
     m_parameterSets = std::make_unique<climate::config::ParameterSets>(
         engine(), m_configurationView, m_configuration->model(), m_configuration->form(),
         std::make_unique<QtFileChooser>(this));

@@ -5,14 +5,17 @@
 #include "ParameterGroups.h"
 #include "SetAllPlan.h"
 #include "SetAllRun.h"
+#include "SetAllUnitsRun.h"
 
 #include "link/CommEngine.h"
 #include "link/Invariant.h"
 #include "link/NumberText.h"
+#include "session/LineUnits.h"
 #include "session/PostGate.h"
 
 #include <QLabel>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace climate::config {
@@ -30,12 +33,14 @@ ConfigurationPage::ConfigurationPage(CommEngine& engine, ParameterTransfers& tra
                                      const ConfigurationView& view)
     : m_engine(engine), m_view(view), m_transfers(transfers) {
     makeSetAllRun();
+    makeSetAllUnitsRun();
 }
 
 ConfigurationPage::ConfigurationPage(CommEngine& engine, const ConfigurationView& view)
     : m_engine(engine), m_view(view), m_ownTransfers(std::make_unique<ParameterTransfers>(engine)),
       m_transfers(*m_ownTransfers) {
     makeSetAllRun();
+    makeSetAllUnitsRun();
 }
 
 void ConfigurationPage::makeSetAllRun() {
@@ -51,6 +56,24 @@ void ConfigurationPage::makeSetAllRun() {
             .finished =
                 [this](std::size_t written, TransactionOutcome /*outcome*/,
                        std::optional<GroupFailure> failure) { finishSetAll(written, failure); }});
+}
+
+void ConfigurationPage::makeSetAllUnitsRun() {
+    m_setAllUnits = std::make_unique<SetAllUnitsRun>(
+        m_engine,
+        [this](ConfigCommand command) -> GroupWriteTransaction& {
+            return m_transfers.groupWrite(command);
+        },
+        SetAllUnitsRun::Hooks{
+            .writing =
+                [this](const SetAllUnit& unit, std::size_t index, std::size_t count,
+                       std::size_t step) {
+                    m_view.SetAllProgress->setText(unitProgressText(unit, index, count, step));
+                },
+            .accepted = [this](const SetAllUnit& unit,
+                               const ParameterGroup& group) { unitAccepted(unit, group); },
+            .finished =
+                [this](const std::vector<UnitOutcome>& outcomes) { finishSetAllUnits(outcomes); }});
 }
 
 ConfigurationPage::~ConfigurationPage() = default;
@@ -88,20 +111,80 @@ void ConfigurationPage::groupAccepted(const ParameterGroup& group) {
     }
 }
 
+bool ConfigurationPage::readyForSetAll(ControllerParameters& staged) {
+    if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
+        return false;
+    }
+    if (const std::optional<SetAllRefusal> refusal = stageSetAll(m_transfers.model(), staged)) {
+        m_engine.showMessage(UserMessage(refusalText(*refusal).toStdString(), SetAllCaption,
+                                         UserMessage::Icon::Error));
+        return false;
+    }
+    return true;
+}
+
 // Set All converts every setting group first, by the rules of the group's own Set, and sends
 // nothing unless all convert. Then SetAllRun writes them one after the other and the first
 // failure stops it. One box at the end tells what happened.
+//
+// With two or more units listed it first asks: this unit, or every listed unit in turn; the
+// question comes only when Set All could go (the checks pass on a trial staging). It does not
+// block, so by the time it is answered the port may have closed, another command may be busy or
+// the fields may have changed: the checks and the staging run then, and what is written is what
+// the fields hold at the answer.
 void ConfigurationPage::Button13Click() {
-    if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
+    std::vector<SetAllUnit> units;
+    if (m_units != nullptr) {
+        for (const session::LineUnit& unit : m_units->units()) {
+            units.push_back({unit.address, unit.name});
+        }
+    }
+    if (units.size() < 2) {
+        if (readyForSetAll(m_transfers.staged())) {
+            m_setAll->start();
+        }
         return;
     }
-    if (const std::optional<SetAllRefusal> refusal =
-            stageSetAll(m_transfers.model(), m_transfers.staged())) {
-        m_engine.showMessage(UserMessage(refusalText(*refusal).toStdString(), SetAllCaption,
-                                         UserMessage::Icon::Error));
+    ControllerParameters trial = m_transfers.staged();
+    if (!readyForSetAll(trial)) {
         return;
     }
-    m_setAll->start();
+    const UserQuestion question =
+        setAllQuestion(static_cast<int>(m_engine.state().DeviceAddress), units);
+    m_engine.ask(question, [this, alive = std::weak_ptr<const bool>(m_alive),
+                            units = std::move(units)](std::size_t choice) mutable {
+        const auto target = static_cast<SetAllTarget>(choice);
+        if (alive.expired() || target == SetAllTarget::Cancel ||
+            !readyForSetAll(m_transfers.staged())) {
+            return;
+        }
+        if (target == SetAllTarget::ThisUnit) {
+            m_setAll->start();
+            return;
+        }
+        m_setAllUnits->start(std::move(units));
+    });
+}
+
+void ConfigurationPage::unitAccepted(const SetAllUnit& unit, const ParameterGroup& group) {
+    const auto address = static_cast<std::uint32_t>(unit.address);
+    if (address == m_engine.state().DeviceAddress) {
+        groupAccepted(group);
+        return;
+    }
+    // Another unit: the baseline of its difference marks, kept by the unit list until it is
+    // current again.
+    if (m_units != nullptr) {
+        m_units->registersWritten(unit.address, group.firstRegister,
+                                  groupWords(group, m_transfers.staged()));
+    }
+}
+
+void ConfigurationPage::finishSetAllUnits(const std::vector<UnitOutcome>& outcomes) {
+    const bool stopped = !std::ranges::all_of(outcomes, &UnitOutcome::complete);
+    m_view.SetAllProgress->setText(unitsFinishedText(outcomes));
+    m_engine.showMessage(UserMessage(unitsSummary(outcomes).toStdString(), SetAllCaption,
+                                     stopped ? UserMessage::Icon::Error : UserMessage::Icon::None));
 }
 
 void ConfigurationPage::finishSetAll(std::size_t written, std::optional<GroupFailure> failure) {

@@ -18,9 +18,14 @@
 #include <span>
 #include <vector>
 
+namespace climate::session {
+class LineUnits;
+} // namespace climate::session
+
 namespace climate::config {
 
 class SetAllRun;
+class SetAllUnitsRun;
 struct ParameterGroup;
 
 // The Configuration page's buttons: Read All, the Set of each parameter group, Set All, the slave
@@ -40,7 +45,8 @@ public:
     ConfigurationPage& operator=(const ConfigurationPage&) = delete;
 
     void Button12Click(); // All: Read
-    void Button13Click(); // All: Set, every setting group but Calibration and Address in turn
+    void Button13Click(); // All: Set, every setting group but Calibration and Address in turn;
+                          // with several units listed, to this unit or to every listed unit
     void SetClick();      // Internal Fan
     void Button10Click(); // External Fan
     void Button15Click(); // Heater
@@ -54,7 +60,11 @@ public:
     void Button8Click();  // Comm Address: the address the tool talks to, no request
     void Button5Click();  // FW Version: Read
 
-    // Told of every write the controller accepted, a group's Set or a step of Set All: the
+    // The units that share the line: with two or more listed, Set All asks whether to write this
+    // unit or each listed unit in turn. Without (the default), Set All writes this unit.
+    void setLineUnits(session::LineUnits* units) { m_units = units; }
+
+    // Told of every write the current unit accepted, a group's Set or a step of Set All: the
     // group's first register and the words it holds now.
     using WriteListener =
         std::function<void(std::uint16_t firstRegister, std::span<const std::uint16_t> words)>;
@@ -75,6 +85,14 @@ private:
     void groupAccepted(const ParameterGroup& group);
     // Set All has ended: `written` groups taken, then `outcome` (Good: all of them).
     void finishSetAll(std::size_t written, std::optional<GroupFailure> failure);
+    // Set All to each listed unit in turn, with the same progress label and one box at the end.
+    void makeSetAllUnitsRun();
+    // The port is open, nothing is busy and every group converts (the values are staged in
+    // `staged`); otherwise the box that says why has been shown.
+    [[nodiscard]] bool readyForSetAll(ControllerParameters& staged);
+    // A write Set All to several units had accepted: the unit's last Read All holds it now.
+    void unitAccepted(const SetAllUnit& unit, const ParameterGroup& group);
+    void finishSetAllUnits(const std::vector<UnitOutcome>& outcomes);
     link::CommEngine& m_engine;
     ConfigurationView m_view;
     std::unique_ptr<ParameterTransfers> m_ownTransfers; // only when made without a session's
@@ -82,6 +100,11 @@ private:
     ParameterForm m_form{m_transfers.model(), m_view};
     WriteListener m_writeListener;
     std::unique_ptr<SetAllRun> m_setAll;
+    std::unique_ptr<SetAllUnitsRun> m_setAllUnits;
+    session::LineUnits* m_units = nullptr;
+    // Lives as long as the page: a question's answer that comes after the page has gone is
+    // dropped.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace climate::config

@@ -125,4 +125,66 @@ QString setAllSummary(std::size_t written, std::optional<GroupFailure> failure) 
     return lines.join(QLatin1Char('\n'));
 }
 
+link::UserQuestion setAllQuestion(int currentAddress, const std::vector<SetAllUnit>& units) {
+    QStringList addresses;
+    for (const SetAllUnit& unit : units) {
+        addresses << QString::number(unit.address);
+    }
+    const QString text =
+        QStringLiteral("Set All: write the settings to this unit (address %1) only, or to all %2 "
+                       "listed units in turn (addresses %3)?")
+            .arg(currentAddress)
+            .arg(units.size())
+            .arg(addresses.join(QStringLiteral(", ")));
+    link::UserQuestion question{
+        text.toStdString(), "Set All", {"This unit", "All listed units", "Cancel"}};
+    question.cancelChoice = static_cast<std::size_t>(SetAllTarget::Cancel);
+    return question;
+}
+
+QString unitName(const SetAllUnit& unit) {
+    const QString number = QStringLiteral("Unit %1").arg(unit.address);
+    return unit.name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(number, unit.name);
+}
+
+QString unitProgressText(const SetAllUnit& unit, std::size_t unitIndex, std::size_t unitCount,
+                         std::size_t step) {
+    return QStringLiteral("%1, %2 of %3: %4")
+        .arg(unitName(unit))
+        .arg(unitIndex + 1)
+        .arg(unitCount)
+        .arg(progressText(step));
+}
+
+QString unitsFinishedText(const std::vector<UnitOutcome>& outcomes) {
+    const auto complete = std::ranges::count_if(outcomes, &UnitOutcome::complete);
+    const bool all = static_cast<std::size_t>(complete) == outcomes.size();
+    return QStringLiteral("Set All: %1 of %2 units written%3")
+        .arg(complete)
+        .arg(outcomes.size())
+        .arg(all ? QString() : QStringLiteral(" in full"));
+}
+
+QString unitsSummary(const std::vector<UnitOutcome>& outcomes) {
+    const std::size_t count = setAllGroups().size();
+    QStringList lines{unitsFinishedText(outcomes) + QLatin1Char('.')};
+    for (const UnitOutcome& outcome : outcomes) {
+        const QString unit = unitName(outcome.unit);
+        if (!outcome.reached) {
+            lines << QStringLiteral("%1: not written, Set All stopped before it.").arg(unit);
+        } else if (!outcome.failure) {
+            lines << QStringLiteral("%1: all %2 groups were written.").arg(unit).arg(count);
+        } else {
+            const QStringList done = namesOf(0, outcome.written);
+            lines << QStringLiteral("%1: %2 failed: %3; written: %4.")
+                         .arg(unit, groupName(*setAllGroups().at(outcome.written)),
+                              failureText(*outcome.failure),
+                              done.isEmpty() ? QStringLiteral("none")
+                                             : done.join(QStringLiteral(", ")));
+        }
+    }
+    lines << QString::fromLatin1(LeftOut);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace climate::config

@@ -3,6 +3,8 @@
 #include "ControllerParameters.h"
 #include "ParameterGroups.h"
 
+#include "link/UserMessage.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -60,5 +62,49 @@ struct GroupFailure {
 
 // A group's title as a person reads it ("Temp.  Alarm" -> "Temp. Alarm").
 [[nodiscard]] QString groupName(const ParameterGroup& group);
+
+// Set All to several units of one line: the same settings written to each listed unit in turn.
+
+// A unit Set All writes to: its slave address and the name a person gave it (may be empty).
+struct SetAllUnit {
+    int address = 1;
+    QString name;
+    bool operator==(const SetAllUnit&) const = default;
+};
+
+// How Set All ended on one unit: `written` groups taken, then `failure` (none: all of them).
+// A unit not `reached` was not written at all: Set All stopped at a unit before it.
+struct UnitOutcome {
+    SetAllUnit unit;
+    std::size_t written = 0;
+    std::optional<GroupFailure> failure;
+    bool reached = true;
+    [[nodiscard]] bool complete() const { return reached && !failure; }
+};
+
+// The answers to the question Set All asks when several units are listed, in the buttons' order.
+enum class SetAllTarget : std::uint8_t { ThisUnit, AllListedUnits, Cancel };
+
+// "Set All: write the settings to this unit (address 1) only, or to all 3 listed units in turn
+// (addresses 1, 2, 3)?", with the buttons "This unit", "All listed units" and "Cancel".
+[[nodiscard]] link::UserQuestion setAllQuestion(int currentAddress,
+                                                const std::vector<SetAllUnit>& units);
+
+// "Unit 2" or, with a name, "Unit 2 (Cabinet 3)".
+[[nodiscard]] QString unitName(const SetAllUnit& unit);
+
+// "Unit 2, 2 of 3: Writing 3 of 8: Heater"; `unitIndex` and `step` count from 0.
+[[nodiscard]] QString unitProgressText(const SetAllUnit& unit, std::size_t unitIndex,
+                                       std::size_t unitCount, std::size_t step);
+
+// What the "All" group shows once Set All to several units has ended: "Set All: 3 of 3 units
+// written", or "Set All: 2 of 3 units written in full" when one stopped.
+[[nodiscard]] QString unitsFinishedText(const std::vector<UnitOutcome>& outcomes);
+
+// The one box at the end of Set All to several units: the finished text, a line per unit in the
+// order written (all
+// groups written; or the group that failed, how, and the groups written before it; or not
+// written, Set All having stopped before it), and that Calibration and Address were left out.
+[[nodiscard]] QString unitsSummary(const std::vector<UnitOutcome>& outcomes);
 
 } // namespace climate::config

@@ -247,8 +247,19 @@ void CommEngine::setCircleStart(CircleStart start) {
     m_pollAddress.reset();
 }
 
+void CommEngine::setCommandAddress(std::optional<std::uint32_t> address) {
+    checkInvariant(!address || *address <= 255, "a command address beyond 255");
+    checkInvariant(!address || !m_state.CommandBusy,
+                   "a command address set under a posted command");
+    m_commandAddress = address;
+}
+
 void CommEngine::showMessage(const UserMessage& message, std::function<void()> onClosed) {
     m_messages.show(message, std::move(onClosed));
+}
+
+void CommEngine::ask(const UserQuestion& question, std::function<void(std::size_t)> onChosen) {
+    m_messages.ask(question, std::move(onChosen));
 }
 
 void CommEngine::endCommand() {

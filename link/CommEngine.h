@@ -129,10 +129,11 @@ public:
     void switchDeviceAddress(std::uint32_t address);
 
     // Polling several units on one line: runs as the first step of each polling circle is about
-    // to be sent, and names the address that circle's steps go to (none: DeviceAddress). Commands
-    // and live commands always go to DeviceAddress, the current unit. Replies to a circle of
-    // another unit neither keep the link alive nor move the link bar: those follow the current
-    // unit. Without a hook (the default) every circle polls DeviceAddress.
+    // to be sent, and names the address that circle's steps go to (none: DeviceAddress). Live
+    // commands always go to DeviceAddress, the current unit, and so do commands unless a command
+    // address is set. Replies to a circle of another unit neither keep the link alive nor move
+    // the link bar: those follow the current unit. Without a hook (the default) every circle polls
+    // DeviceAddress.
     // `previousCompleted`: the circle before ran through all its steps.
     using CircleStart = std::function<std::optional<std::uint32_t>(bool previousCompleted)>;
     void setCircleStart(CircleStart start);
@@ -140,7 +141,21 @@ public:
     [[nodiscard]] std::uint32_t pollAddress() const {
         return m_pollAddress.value_or(m_state.DeviceAddress);
     }
+    // Writing to several units of one line: while set, commands (not live commands, not the
+    // polling) go to `address` instead of DeviceAddress, which stays the current unit that the
+    // page, the link and the difference marks follow. As for a circle polling another unit,
+    // replies to a command sent elsewhere neither keep the link alive nor move the link bar.
+    // nullopt: commands go to DeviceAddress again. An address is set only while no command is
+    // posted.
+    void setCommandAddress(std::optional<std::uint32_t> address);
+    // The address the posted command goes to.
+    [[nodiscard]] std::uint32_t commandAddress() const {
+        return m_commandAddress.value_or(m_state.DeviceAddress);
+    }
+
     void showMessage(const UserMessage& message, std::function<void()> onClosed = {});
+    // A question through the engine's presenter; `onChosen` gets the index of the choice made.
+    void ask(const UserQuestion& question, std::function<void(std::size_t)> onChosen);
 
 private:
     friend class ::EngineStaging; // tests stage engine states through it
@@ -176,11 +191,21 @@ private:
 
     // The address a transaction of `table` talks to.
     [[nodiscard]] std::uint32_t addressFor(Table table) const {
-        return table == Table::PollStep ? pollAddress() : m_state.DeviceAddress;
+        switch (table) {
+        case Table::PollStep:
+            return pollAddress();
+        case Table::LiveCommand:
+            return m_state.DeviceAddress;
+        case Table::ConfigurationCommand:
+        case Table::DeclarationCommand:
+            break;
+        }
+        return commandAddress();
     }
-    // A reply to `table` counts for the link: everything but a circle polling another unit.
+    // A reply to `table` counts for the link when it comes from the current unit: not from a
+    // circle polling another unit, nor from a command sent to another.
     [[nodiscard]] bool countsForLink(Table table) const {
-        return table != Table::PollStep || pollAddress() == m_state.DeviceAddress;
+        return addressFor(table) == m_state.DeviceAddress;
     }
 
     // The operations of the transactions' context.
@@ -221,6 +246,7 @@ private:
     std::optional<std::uint8_t> m_pollStepInFlight;
     CircleStart m_circleStart;
     std::optional<std::uint32_t> m_pollAddress;
+    std::optional<std::uint32_t> m_commandAddress;
     bool m_circleCompleted = false;
     std::optional<TransactionOutcome> m_handling;
     // Calls `report` on each observer.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace climate::link {
 
@@ -38,10 +40,28 @@ struct MessageText {
     return UserMessage(message.text, message.caption);
 }
 
+// A question box: text, caption and a button per choice. Like a message box it has no owner
+// window and does not block; the answer comes back through a callback.
+struct UserQuestion {
+    std::string text;                 // UTF-8
+    std::string caption;              // UTF-8
+    std::vector<std::string> choices; // the buttons' texts, in order (UTF-8)
+    // What closing the box without a button (Escape, the title bar) chooses: the "Cancel".
+    std::size_t cancelChoice = 0;
+};
+
 class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;
     virtual void show(const UserMessage& message, std::function<void()> onClosed = {}) = 0;
+    // Shows `question`; `onChosen` runs once, with the index of the choice made. A presenter with
+    // no one in front of it (a log, a benchmark) cannot ask: by default it takes the cancel choice
+    // at once.
+    virtual void ask(const UserQuestion& question, std::function<void(std::size_t)> onChosen) {
+        if (onChosen) {
+            onChosen(question.cancelChoice);
+        }
+    }
 };
 
 } // namespace climate::link

@@ -240,6 +240,15 @@ void LineUnits::followCurrentUnit() {
     emit currentChanged(current);
 }
 
+void LineUnits::registersWritten(int address, std::uint16_t firstRegister,
+                                 std::span<const std::uint16_t> words) {
+    Known* unit = known(address);
+    if (unit == nullptr || !unit->readAll || firstRegister + words.size() > unit->readAll->size()) {
+        return; // no Read All of it to keep up to date
+    }
+    std::ranges::copy(words, unit->readAll->begin() + firstRegister);
+}
+
 std::optional<std::uint32_t> LineUnits::startCircle(bool previousCompleted) {
     // A circle cut short tells nothing of a unit that had no time to answer.
     if (m_circleAddress && (previousCompleted || m_circleAnswered)) {

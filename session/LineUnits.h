@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QSettings;
@@ -97,6 +98,13 @@ public:
     // move to the page's model, and its last Read All becomes the baseline of the difference
     // marks. The session calls it on every engine tick.
     void followCurrentUnit();
+
+    // A unit that is not the current one took a write (Set All to every listed unit): from
+    // `firstRegister` on it holds `words` now. Its last Read All, the baseline of its difference
+    // marks once it is current again, holds them too. The current unit's baseline is the page's
+    // model, which its own writes keep.
+    void registersWritten(int address, std::uint16_t firstRegister,
+                          std::span<const std::uint16_t> words);
 
     // The list kept per port: `port` is the name the port was opened with.
     void load(const QSettings& settings, const QString& port);

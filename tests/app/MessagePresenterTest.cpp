@@ -13,14 +13,36 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace climate::app;
 using namespace climate::link;
 
 namespace {
 
+// Closes a box as its user would: OK, or a question's Escape button.
 void dismiss(QMessageBox* box) {
-    box->button(QMessageBox::Ok)->click();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        ok->click();
+    } else {
+        box->escapeButton()->click();
+    }
 }
+
+// The buttons of a question box, left to right, by their texts.
+QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+const UserQuestion Target{
+    "Write this unit or every unit?", "Set All", {"This unit", "All listed units", "Cancel"}, 2};
 
 class MessagePresenter : public ::testing::Test {
 protected:
@@ -78,6 +100,48 @@ TEST_F(MessagePresenter, TimersKeepTickingWhileABoxIsOpen) {
     QTest::qWait(200);
     EXPECT_EQ(presenter.openBoxCount(), 1);
     EXPECT_GT(ticks, 5) << "the timer that opened the box stopped while the box was open";
+}
+
+// A question is a box like the others, without owner and not blocking; the button pressed, or
+// the cancel choice when it is closed otherwise, is its answer.
+TEST_F(MessagePresenter, AQuestionAnswersWithTheChoiceMadeWithoutBlocking) {
+    QtMessagePresenter presenter;
+    struct Case {
+        const char* how;
+        std::function<void(QMessageBox*)> close;
+        std::size_t choice;
+    };
+    const std::vector<Case> cases{
+        {"the first button",
+         [](QMessageBox* box) { buttonOf(box, QStringLiteral("This unit"))->click(); }, 0},
+        {"the second button",
+         [](QMessageBox* box) { buttonOf(box, QStringLiteral("All listed units"))->click(); }, 1},
+        {"Cancel", [](QMessageBox* box) { buttonOf(box, QStringLiteral("Cancel"))->click(); }, 2},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+        {"the title bar's close", [](QMessageBox* box) { box->close(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<std::size_t> answers;
+        presenter.ask(Target, [&](std::size_t choice) { answers.push_back(choice); });
+        const QList<QMessageBox*> boxes = openMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        QMessageBox* box = boxes.front();
+        EXPECT_EQ(box->text(), QStringLiteral("Write this unit or every unit?"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Set All"));
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->parentWidget(), nullptr);
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(box->buttons().size(), 3);
+        EXPECT_EQ(presenter.openBoxCount(), 1);
+        EXPECT_TRUE(answers.empty()) << "no answer before the box is closed";
+
+        c.close(box);
+        QApplication::processEvents();
+        EXPECT_EQ(answers, std::vector<std::size_t>{c.choice});
+        EXPECT_EQ(presenter.openBoxCount(), 0);
+        EXPECT_TRUE(openMessageBoxes().empty());
+    }
 }
 
 TEST_F(MessagePresenter, RepeatedBoxesOfOneKeyShowOnce) {

@@ -37,6 +37,56 @@ TEST(SetAllPlan, WritesEveryGroupButCalibrationAndAddressInRegisterOrder) {
     EXPECT_EQ(finishedText(3, true), "Set All stopped at 4 of 8: Temp. Alarm");
 }
 
+TEST(SetAllPlan, SeveralUnitsAreAskedForAndToldUnitByUnit) {
+    const std::vector<SetAllUnit> units{{1, "Cabinet 1"}, {2, {}}, {3, {}}};
+    const climate::link::UserQuestion question = setAllQuestion(2, units);
+    EXPECT_EQ(question.text, "Set All: write the settings to this unit (address 2) only, or to all "
+                             "3 listed units in turn (addresses 1, 2, 3)?");
+    EXPECT_EQ(question.caption, "Set All");
+    ASSERT_EQ(question.choices,
+              (std::vector<std::string>{"This unit", "All listed units", "Cancel"}));
+    EXPECT_EQ(question.choices.at(static_cast<std::size_t>(SetAllTarget::AllListedUnits)),
+              "All listed units");
+    EXPECT_EQ(question.cancelChoice, static_cast<std::size_t>(SetAllTarget::Cancel));
+
+    EXPECT_EQ(unitProgressText(units[0], 0, 3, 2),
+              "Unit 1 (Cabinet 1), 1 of 3: Writing 3 of 8: Heater");
+    EXPECT_EQ(unitProgressText(units[2], 2, 3, 7),
+              "Unit 3, 3 of 3: Writing 8 of 8: Heat Exchanger");
+
+    using Kind = GroupFailure::Kind;
+    const std::vector<UnitOutcome> allWritten{
+        {units[0], 8, std::nullopt}, {units[1], 8, std::nullopt}, {units[2], 8, std::nullopt}};
+    EXPECT_EQ(unitsFinishedText(allWritten), "Set All: 3 of 3 units written");
+    EXPECT_EQ(unitsSummary(allWritten),
+              "Set All: 3 of 3 units written.\n"
+              "Unit 1 (Cabinet 1): all 8 groups were written.\n"
+              "Unit 2: all 8 groups were written.\n"
+              "Unit 3: all 8 groups were written.\n"
+              "Calibration and Address are not part of Set All: set them with their own buttons.");
+
+    const std::vector<UnitOutcome> mixed{{units[0], 0, GroupFailure{Kind::NoReply}},
+                                         {units[1], 2, GroupFailure{Kind::Refused, 2}},
+                                         {units[2], 8, std::nullopt}};
+    EXPECT_EQ(unitsFinishedText(mixed), "Set All: 1 of 3 units written in full");
+    EXPECT_EQ(unitsSummary(mixed),
+              "Set All: 1 of 3 units written in full.\n"
+              "Unit 1 (Cabinet 1): Internal Fan failed: no reply in time; written: none.\n"
+              "Unit 2: Heater failed: refused by the controller: exception 2 (illegal data "
+              "address); written: Internal Fan, External Fan.\n"
+              "Unit 3: all 8 groups were written.\n"
+              "Calibration and Address are not part of Set All: set them with their own buttons.");
+
+    const std::vector<UnitOutcome> left{{units[0], 3, GroupFailure{Kind::Abandoned}},
+                                        {units[1], 0, std::nullopt, false}};
+    EXPECT_EQ(unitsSummary(left),
+              "Set All: 0 of 2 units written in full.\n"
+              "Unit 1 (Cabinet 1): Temp. Alarm failed: abandoned, the page was left while it "
+              "was being written; written: Internal Fan, External Fan, Heater.\n"
+              "Unit 2: not written, Set All stopped before it.\n"
+              "Calibration and Address are not part of Set All: set them with their own buttons.");
+}
+
 TEST(SetAllPlan, StagesWhatEachGroupsOwnSetWouldSend) {
     TableFields fields;
     fields.edits[1] = "not a number"; // Calibration is not part of Set All

@@ -60,6 +60,50 @@ TEST_F(EngineTest, LiveCommandGoodEndsItAndPollingRestartsAtStepZero) {
     EXPECT_EQ(toHex(rig.port.writes().back().bytes), "01 01 00 00 00 10 3D C6");
 }
 
+// Set All to several units: while a command address is set, commands go there and their replies
+// are taken from there, but leave the link to the current unit; live commands and polling stay
+// with DeviceAddress. Cleared, commands go to DeviceAddress again.
+TEST_F(EngineTest, ACommandAddressSendsCommandsElsewhereAndLeavesTheLinkToTheCurrentUnit) {
+    rig.engine.switchDeviceAddress(1);
+    rig.engine.setCommandAddress(5);
+    EXPECT_EQ(rig.engine.commandAddress(), 5u);
+    postAndSend(2);
+    EXPECT_EQ(toHex(rig.port.writes().back().bytes).substr(0, 14), "05 10 00 16 00");
+    // The current unit answering in its place is a wrong header.
+    rig.port.arriveAt(now() + 1, replyFrom("01 10 00 16 00 05"));
+    rig.driver.run(2);
+    EXPECT_EQ(heaterSet.goods, 0);
+    ASSERT_TRUE(rig.driver.runUntil([&] { return !state().CommandBusy; }, 200));
+
+    const double bar = rig.link.barPosition();
+    postAndSend(2);
+    rig.port.arriveAt(now() + 1, replyFrom("05 10 00 16 00 05"));
+    rig.driver.run(2);
+    EXPECT_EQ(heaterSet.goods, 1) << "unit 5's reply is taken";
+    EXPECT_EQ(state().LinkAliveTicks, 0) << "but it does not keep the current unit's link alive";
+    EXPECT_EQ(rig.link.barPosition(), bar);
+
+    rig.engine.postLiveCommand(1);
+    startPolling();
+    EXPECT_EQ(rig.port.writes().back().bytes.at(0), 1) << "live commands go to the current unit";
+
+    rig.engine.setCommandAddress(std::nullopt);
+    EXPECT_EQ(rig.engine.commandAddress(), 1u);
+    rig.driver.showPage(climate::link::ConfigurationPage);
+    rig.driver.tick();
+    postAndSend(2);
+    EXPECT_EQ(rig.port.writes().back().bytes.at(0), 1);
+    rig.port.arriveAt(now() + 1, replyFrom("01 10 00 16 00 05"));
+    rig.driver.run(2);
+    EXPECT_EQ(heaterSet.goods, 2);
+    EXPECT_EQ(state().LinkAliveTicks, CommEngine::LinkAliveReload);
+
+    // Moved under a posted command, the reply awaited would be another unit's.
+    rig.engine.postCommand(3);
+    EXPECT_THROW(rig.engine.setCommandAddress(2), std::logic_error);
+    EXPECT_THROW(rig.engine.setCommandAddress(256), std::logic_error);
+}
+
 TEST_F(EngineTest, PostingOrRegisteringOutsideTheTablesIsALogicError) {
     startPolling();
     EXPECT_THROW(rig.engine.postLiveCommand(3), std::logic_error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskedQuestions.h"
 #include "link/Page.h"
 #include "link/UserMessage.h"
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The main window around the engine, for tests: the visible page the driver hands the engine on
@@ -16,7 +18,8 @@
 //
 // Message boxes behave like the window's: showing one never blocks; its onClosed runs only when
 // the test calls closeMessage()/closeAll(). A box whose repeatKey matches a box still open is not
-// shown: it is only counted (suppressedRepeats) and its onClosed is dropped.
+// shown: it is only counted (suppressedRepeats) and its onClosed is dropped. Questions stay open
+// until the test answers them.
 class FakeEngineWindow : public climate::link::MessagePresenter {
 public:
     struct ShownMessage {
@@ -31,6 +34,10 @@ public:
     // --- MessagePresenter ---------------------------------------------------------------------
     void show(const climate::link::UserMessage& message,
               std::function<void()> onClosed = {}) override;
+    void ask(const climate::link::UserQuestion& question,
+             std::function<void(std::size_t)> onChosen) override {
+        m_questions.ask(question, std::move(onChosen));
+    }
 
     // --- the page control ---------------------------------------------------------------------
     [[nodiscard]] int visiblePage() const { return m_page; }
@@ -60,6 +67,9 @@ public:
     // Dismisses every open box, oldest first, also those that onClosed callbacks show meanwhile.
     void closeAll();
 
+    // Every question asked; each stays open until the test answers it.
+    [[nodiscard]] AskedQuestions& questions() { return m_questions; }
+
     // Forgets interval requests and restarts; the interval in force and the boxes stay.
     void clearRecords();
 
@@ -69,5 +79,6 @@ private:
     std::vector<int> m_intervalRequests;
     std::vector<int> m_intervalRestarts;
     std::vector<ShownMessage> m_messages;
+    AskedQuestions m_questions;
     std::map<std::string, int> m_suppressed;
 };

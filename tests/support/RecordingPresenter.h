@@ -1,14 +1,16 @@
 #pragma once
 
+#include "AskedQuestions.h"
 #include "link/UserMessage.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records the boxes the window shows instead of opening them. A box stays "open" until the test
-// closes it; its onClosed runs then, once.
+// closes it; its onClosed runs then, once. A question stays open until the test answers it.
 class RecordingPresenter : public climate::link::MessagePresenter {
 public:
     struct Shown {
@@ -19,6 +21,10 @@ public:
 
     void show(const climate::link::UserMessage& message,
               std::function<void()> onClosed = {}) override;
+    void ask(const climate::link::UserQuestion& question,
+             std::function<void(std::size_t)> onChosen) override {
+        m_questions.ask(question, std::move(onChosen));
+    }
 
     // Every box shown so far, in order, closed ones included.
     [[nodiscard]] const std::vector<Shown>& shown() const { return m_shown; }
@@ -36,6 +42,10 @@ public:
     void closeAll();
     void clear() { m_shown.clear(); }
 
+    // Every question asked; each stays open until the test answers it.
+    [[nodiscard]] AskedQuestions& questions() { return m_questions; }
+
 private:
     std::vector<Shown> m_shown;
+    AskedQuestions m_questions;
 };
