@@ -282,6 +282,8 @@ TEST_F(TrendOfThreeUnits, TheUnitChosenInTheTrendWindowShowsItsOwnValues) {
                     .split(QLatin1Char('\n'))
                     .contains(QStringLiteral("Temperature 1: 22.0 °C")))
         << trend->readoutText().toStdString();
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    EXPECT_TRUE(trend->grab().save(QStringLiteral(SHOTS_DIR "/trend-units.png")));
 
     // Unit 3 becomes the current one: the chosen unit stays shown.
     form->engine().switchDeviceAddress(3);
