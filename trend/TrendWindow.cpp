@@ -112,8 +112,15 @@ void TrendWindow::chooseUnit(std::optional<int> address) {
         return;
     }
     m_chosenUnit = address;
-    refreshUnitChoices();
-    showChosenUnit();
+    showChosenUnit(); // a unit heard for the first time is put on offer here
+    const int index = m_unitChoice->findData(address.value_or(FollowCurrentUnit));
+    if (index < 0) {
+        refreshUnitChoices(); // not on offer yet
+    } else if (index != m_unitChoice->currentIndex()) {
+        const QSignalBlocker quiet(m_unitChoice);
+        m_unitChoice->setCurrentIndex(index);
+        m_unitChoice->setAccessibleDescription(m_unitChoice->currentText());
+    }
 }
 
 void TrendWindow::showChosenUnit() {

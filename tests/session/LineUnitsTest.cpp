@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace climate;
@@ -206,6 +208,53 @@ TEST_F(Line, EachPortBringsBackItsOwnList) {
     EXPECT_EQ(units->units(), (std::vector<LineUnit>{{12, {}}}));
     units->load(settings, QStringLiteral("/dev/ttyUSB1"));
     EXPECT_TRUE(units->units().empty());
+}
+
+// Each listener of the units' values hears them with the unit's address; one that throws (a
+// test log whose workbook cannot be created) keeps none after it from hearing them, and its error
+// comes out of the engine's tick, as a handler's does.
+TEST_F(Line, AValuesListenerThatThrowsKeepsNoOtherFromHearing) {
+    struct Throwing : session::UnitValuesListener {
+        void unitGroupDecoded(int, realtime::LiveGroup, const realtime::LiveData&,
+                              realtime::LiveClock::time_point) override {
+            throw std::runtime_error("no workbook");
+        }
+    } throwing;
+    struct Recording : session::UnitValuesListener {
+        void unitGroupDecoded(int address, realtime::LiveGroup group,
+                              const realtime::LiveData& live,
+                              realtime::LiveClock::time_point) override {
+            ++heard;
+            if (group == realtime::LiveGroup::Measurements) {
+                temperatures[address].push_back(live.Temperature1);
+            }
+        }
+        int heard = 0;
+        std::map<int, std::vector<double>> temperatures;
+    } recording;
+    units->subscribeValues(throwing);
+    units->subscribeValues(recording);
+    units->setUnits({{1, {}}, {2, {}}});
+    showRealTimeData();
+    int errors = 0;
+    for (int tick = 0; tick < 200; ++tick) {
+        try {
+            run(1);
+        } catch (const std::runtime_error&) {
+            ++errors;
+        }
+    }
+    units->unsubscribeValues(throwing);
+    units->unsubscribeValues(recording);
+    EXPECT_GT(errors, 8);
+    EXPECT_EQ(recording.heard, errors);
+    for (const int address : {1, 2}) {
+        SCOPED_TRACE(address);
+        ASSERT_GE(recording.temperatures[address].size(), 2u);
+        for (const double temperature : recording.temperatures[address]) {
+            EXPECT_DOUBLE_EQ(temperature, 10.0 * address);
+        }
+    }
 }
 
 } // namespace
