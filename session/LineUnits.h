@@ -125,8 +125,8 @@ public:
 signals:
     // The list itself changed (a unit added, removed or renamed): worth saving.
     void listChanged();
-    // Another unit is the current one (told once its values have moved to the page's model).
-    void currentUnitChanged(int address);
+    // The current unit is now the one at `address` (seen by followCurrentUnit()).
+    void currentChanged(int address);
 
 private:
     struct Known;
@@ -137,7 +137,7 @@ private:
     [[nodiscard]] std::optional<std::uint32_t> startCircle(bool previousCompleted);
     // Ends the circle that polled `address`, which answered or fell silent.
     void endCircle(int address, bool answered);
-    void unitAnswered(int address);
+    void unitAnswered(int address, realtime::LiveGroup group);
     // Tells every values listener; the first error one throws is thrown again once all have
     // heard the news.
     template <typename Event> void tellValueListeners(const Event& event);

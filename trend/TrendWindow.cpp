@@ -66,7 +66,7 @@ TrendWindow::TrendWindow(UnitTrendHistories& histories, session::LineUnits& unit
     // choice; the current unit's history is shown as soon as it is current.
     connect(m_units, &session::LineUnits::listChanged, this, &TrendWindow::refreshUnitChoices);
     connect(m_histories, &UnitTrendHistories::historyAdded, this, &TrendWindow::refreshUnitChoices);
-    connect(m_units, &session::LineUnits::currentUnitChanged, this, [this] {
+    connect(m_units, &session::LineUnits::currentChanged, this, [this] {
         refreshUnitChoices();
         showChosenUnit();
     });

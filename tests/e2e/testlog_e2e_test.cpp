@@ -11,6 +11,7 @@
 #include "support/HostProgram.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +101,8 @@ protected:
     UnitTestLogsE2eTest() {
         simulatorArguments = {QStringLiteral("--address"), QStringLiteral("1,2,3")};
     }
+    // The unit list is kept in the settings for the port: the test's own, not the user's.
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
     // The cells of the first sheet of the workbook at `path`, by (row, column), read by xlrd.
     std::map<std::pair<int, int>, QJsonValue> cellsOf(const std::string& path) {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -229,6 +230,8 @@ protected:
     TrendOfThreeUnits() {
         simulatorArguments = {QStringLiteral("--address"), QStringLiteral("1,2,3")};
     }
+    // The unit list is kept in the settings for the port: the test's own, not the user's.
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
     // The samples of the unit at `address` with a Temperature 1.
     std::vector<float> temperatures(int address) {

@@ -472,11 +472,19 @@ class Units(unittest.TestCase):
         self.addCleanup(self.sim.stop)
         self.sim.ok("model off")
 
-    def read_temperatures(self, address, **kwargs):
+    # Replies that must come get time to spare on a busy machine; those that must not, less.
+    ANSWER = "2"
+    NO_ANSWER = "0.3"
+
+    def read_temperatures(self, address, timeout=ANSWER):
         """Temperature1 and Temperature2 (inputs 4 and 5) as mbpoll reads them from address."""
         status, values, output = mbpoll(self.sim.link, "-a", str(address), "-t", "3", "-r", "4",
-                                        "-c", "2", **kwargs)
+                                        "-c", "2", timeout=timeout)
         return status, [values.get(4), values.get(5)], output
+
+    def write(self, address, first, *values):
+        return mbpoll(self.sim.link, "-a", str(address), "-t", "4", "-r", str(first), *values,
+                      timeout=self.ANSWER)
 
     def test_each_unit_answers_with_its_own_readings(self):
         for address, expected in ((1, [270, 320]), (2, [280, 330]), (3, [290, 340])):
@@ -484,7 +492,7 @@ class Units(unittest.TestCase):
             self.assertEqual((status, values), (0, expected), output)
             self.assertEqual(self.sim.values("unit %d get ir 4 2" % address), expected)
         self.assertEqual(self.sim.values("get ir 4 2"), [270, 320])  # the first unit
-        status, _, output = self.read_temperatures(4, timeout="0.3")
+        status, _, output = self.read_temperatures(4, timeout=self.NO_ANSWER)
         self.assertNotEqual(status, 0, output)
 
     def test_exact_bytes_from_each_unit(self):
@@ -497,7 +505,7 @@ class Units(unittest.TestCase):
 
     def test_a_silenced_unit_leaves_the_others_answering(self):
         self.sim.ok("unit 2 silent on")
-        status, _, output = self.read_temperatures(2, timeout="0.3")
+        status, _, output = self.read_temperatures(2, timeout=self.NO_ANSWER)
         self.assertNotEqual(status, 0, output)
         self.assertIn("timed out", output)
         for address in (1, 3):
@@ -508,9 +516,9 @@ class Units(unittest.TestCase):
         self.assertEqual(self.read_temperatures(2)[0], 0)
 
     def test_writes_land_in_the_addressed_unit(self):
-        status, _, output = mbpoll(self.sim.link, "-a", "3", "-t", "4", "-r", "28", 600, 65436)
+        status, _, output = self.write(3, 28, 600, 65436)
         self.assertEqual(status, 0, output)
-        status, _, output = mbpoll(self.sim.link, "-a", "2", "-t", "4", "-r", "31", 1234)
+        status, _, output = self.write(2, 31, 1234)
         self.assertEqual(status, 0, output)
         self.assertEqual(self.sim.values("unit 3 get hr 28 2"), [600, 65436])
         self.assertEqual(self.sim.values("unit 2 get hr 31"), [1234])
@@ -522,16 +530,16 @@ class Units(unittest.TestCase):
         self.assertIn(" fc16=0 ", self.sim.ok("unit 2 stats"))
 
     def test_a_move_onto_another_unit_is_refused(self):
-        status, _, output = mbpoll(self.sim.link, "-a", "2", "-t", "4", "-r", "27", 3)
+        status, _, output = self.write(2, 27, 3)
         self.assertNotEqual(status, 0, output)
         self.assertIn("Illegal data value", output)
         self.assertEqual(self.sim.values("unit 2 get hr 27"), [2])
         self.assertTrue(self.sim.command("unit 2 address 1").startswith("error "))
 
-        status, _, output = mbpoll(self.sim.link, "-a", "2", "-t", "4", "-r", "27", 9)
+        status, _, output = self.write(2, 27, 9)
         self.assertEqual(status, 0, output)
         self.assertEqual(self.read_temperatures(9)[1], [280, 330])
-        self.assertNotEqual(self.read_temperatures(2, timeout="0.3")[0], 0)
+        self.assertNotEqual(self.read_temperatures(2, timeout=self.NO_ANSWER)[0], 0)
         self.assertTrue(self.sim.command("unit 2 get hr 27").startswith("error no unit"))
 
     def test_only_running_units_move_with_the_clock(self):
