@@ -11,10 +11,10 @@
 #include "support/HostProgram.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <map>
