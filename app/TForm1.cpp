@@ -24,8 +24,10 @@
 #include "report/TestLog.h"
 #include "session/ControllerSession.h"
 #include "session/IntervalTimer.h"
+#include "session/UnitTestLogs.h"
 #include "trend/TrendHistory.h"
 #include "trend/TrendWindow.h"
+#include "trend/UnitTrendHistories.h"
 #include "units/UnitListStore.h"
 #include "units/UnitsWindow.h"
 #include "widgets/CaptionLabel.h"
@@ -141,13 +143,22 @@ TForm1::TForm1(QStringList extraPorts, std::unique_ptr<MessagePresenter> message
     logOptions.post = [this](std::function<void()> job) {
         QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
     };
-    m_testLog = std::make_unique<TestLog>(*m_messages, std::move(logOptions));
+    m_testLog = std::make_unique<TestLog>(*m_messages, logOptions);
+    // Several units polled in turn: a workbook per unit, its address in the file's name.
+    m_unitTestLogs = std::make_unique<session::UnitTestLogs>(
+        m_session->units(), *m_testLog, [this, logOptions](int address) {
+            TestLogOptions unitOptions = logOptions;
+            unitOptions.unitAddress = address;
+            auto log = std::make_unique<TestLog>(*m_messages, std::move(unitOptions));
+            m_unitLogFiles[address] = log.get();
+            return log;
+        });
     m_realTime = std::make_unique<RealTimeMonitor>(
         engine(), m_session->live(), m_realTimeView, [this](int ms) { Timer1->setIntervalMs(ms); },
-        m_testLog.get());
-    // The trend listens after the instruments and the test log.
-    m_trendHistory = std::make_unique<trend::TrendHistory>();
-    m_realTime->model().subscribe(*m_trendHistory);
+        &m_unitTestLogs->pageLog());
+    // Each unit's trend hears the values the line's units tell by address, the page's included.
+    m_trendHistories = std::make_unique<trend::UnitTrendHistories>();
+    m_session->units().subscribeValues(*m_trendHistories);
     m_configuration =
         std::make_unique<ConfigurationPage>(engine(), m_session->parameters(), m_configurationView);
     m_configuration->setLineUnits(&m_session->units());
@@ -163,7 +174,18 @@ TForm1::TForm1(QStringList extraPorts, std::unique_ptr<MessagePresenter> message
     Timer3->start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    m_session->units().unsubscribeValues(*m_trendHistories);
+}
+
+report::TestLog* TForm1::unitTestLog(int address) const {
+    const auto found = m_unitLogFiles.find(address);
+    return found == m_unitLogFiles.end() ? nullptr : found->second;
+}
+
+trend::TrendHistory& TForm1::trendHistory() {
+    return m_trendHistories->historyOf(m_session->units().currentAddress());
+}
 
 link::CommEngine& TForm1::engine() {
     return m_session->engine();
@@ -361,9 +383,16 @@ void TForm1::Button2Click() {
     if (port().isOpen()) {
         port().close();
     }
-    if (!m_testLog->shutdown()) {
-        // Rows did not reach the disk: say so, and end once the box is closed.
-        m_testLog->showShutdownFailure([this] { m_exitProcess(0); });
+    // Rows that did not reach the disk: the first log that has them says so, and the tool ends
+    // once the box is closed.
+    TestLog* unwritten = m_testLog->shutdown() ? nullptr : m_testLog.get();
+    for (const auto& [address, log] : m_unitLogFiles) {
+        if (!log->shutdown() && unwritten == nullptr) {
+            unwritten = log;
+        }
+    }
+    if (unwritten != nullptr) {
+        unwritten->showShutdownFailure([this] { m_exitProcess(0); });
         return;
     }
     m_exitProcess(0);
@@ -450,6 +479,7 @@ void TForm1::Button17Click() {
 void TForm1::Timer1Timer() {
     forceWindowSize();
     m_realTime->Timer1Timer();
+    m_unitTestLogs->countTimer1Tick();
 }
 void TForm1::Timer2Timer() {
     forceWindowSize();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QIcon;
@@ -48,6 +49,7 @@ class BusMonitorWindow;
 namespace climate::trend {
 class TrendHistory;
 class TrendWindow;
+class UnitTrendHistories;
 } // namespace climate::trend
 
 namespace climate::units {
@@ -63,6 +65,7 @@ class LedBar;
 namespace climate::session {
 class ControllerSession;
 class IntervalTimer;
+class UnitTestLogs;
 } // namespace climate::session
 
 namespace climate::app {
@@ -93,7 +96,12 @@ public:
     [[nodiscard]] link::CommEngine& engine();
     [[nodiscard]] link::MessagePresenter& messages() { return *m_messages; }
     [[nodiscard]] realtime::RealTimeMonitor& realTime() { return *m_realTime; }
+    // The test log while one unit is polled.
     [[nodiscard]] report::TestLog& testLog() { return *m_testLog; }
+    // The test log of the unit at `address` while several units are polled; nullptr before its
+    // first values.
+    [[nodiscard]] report::TestLog* unitTestLog(int address) const;
+    [[nodiscard]] session::UnitTestLogs& unitTestLogs() { return *m_unitTestLogs; }
     [[nodiscard]] link::NamedPort& port();
     [[nodiscard]] link::LinkState& linkState();
     [[nodiscard]] config::ParameterSets& parameterSets() { return *m_parameterSets; }
@@ -119,8 +127,10 @@ public:
     void openTrend();
     // The trend window once it has been opened, else nullptr.
     [[nodiscard]] trend::TrendWindow* trendWindow() { return m_trend.get(); }
-    // Every live value since the start, as the trend shows it.
-    [[nodiscard]] trend::TrendHistory& trendHistory() { return *m_trendHistory; }
+    // Every live value of the current unit since the start, as the trend shows it.
+    [[nodiscard]] trend::TrendHistory& trendHistory();
+    // Every unit's.
+    [[nodiscard]] trend::UnitTrendHistories& trendHistories() { return *m_trendHistories; }
     // Opens the "Units" window (or raises it): its button beside "Trend", and Ctrl+L.
     void openUnits();
     // The units window once it has been opened, else nullptr.
@@ -193,8 +203,11 @@ private:
     std::unique_ptr<session::ControllerSession> m_session;
     std::unique_ptr<PortSwitch> m_portSwitch;
     std::unique_ptr<report::TestLog> m_testLog;
-    // Before the monitor, whose live-data model it listens to.
-    std::unique_ptr<trend::TrendHistory> m_trendHistory;
+    // The logs of the units polled in turn, owned by m_unitTestLogs.
+    std::map<int, report::TestLog*> m_unitLogFiles;
+    // Before the monitor, whose pacer writes to it.
+    std::unique_ptr<session::UnitTestLogs> m_unitTestLogs;
+    std::unique_ptr<trend::UnitTrendHistories> m_trendHistories;
     std::unique_ptr<realtime::RealTimeMonitor> m_realTime;
     std::unique_ptr<config::ConfigurationPage> m_configuration;
     std::unique_ptr<config::ParameterSets> m_parameterSets;

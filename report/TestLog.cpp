@@ -189,7 +189,10 @@ void TestLog::CreateLogWorkbook() {
         std::filesystem::create_directory(folder, error); // a failure surfaces at SaveAs
     }
 
-    m_state.LogFilePath = (folder / ("TestData" + created.compactText() + ".xls")).string();
+    const std::string unit = m_options.unitAddress > 0
+                                 ? "_Address" + std::to_string(m_options.unitAddress)
+                                 : std::string();
+    m_state.LogFilePath = (folder / ("TestData" + created.compactText() + unit + ".xls")).string();
     app->ActiveWorkbook().SaveAs(m_state.LogFilePath);
     app->Quit();
 }

@@ -50,10 +50,14 @@ struct TestLogOptions {
     // How the in-process writer's saves reach the disk, on its saving thread (empty: the atomic
     // file's commit). Tests make it fail as a disk can when it is asked to flush.
     std::function<void(AtomicFile::Pending&)> commit;
+    // 0: the log of the line's one polled unit. Otherwise the log of the unit at this address, one
+    // of several polled in turn: the address goes into the file's name.
+    int unitAddress = 0;
 };
 
 // The test log: one row of measured values per call into this run's workbook
-// <base>/TestReportDate/TestData<YYYYMMDDHHNNSS>.xls, created at the first record. Every record
+// <base>/TestReportDate/TestData<YYYYMMDDHHNNSS>.xls (a unit's of several on the line:
+// TestData<YYYYMMDDHHNNSS>_Address<N>.xls), created at the first record. Every record
 // is one short use of the spreadsheet application (start, open, write the row, save, close,
 // quit); the file on disk is complete after every record. Failures are shown as message boxes
 // that carry the repeat key "test-log"; a failure to create the workbook is thrown as an

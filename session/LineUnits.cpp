@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 namespace climate::session {
@@ -21,7 +22,9 @@ namespace {
 constexpr int FirstAddress = 1;
 constexpr int LastAddress = 255;
 
-bool validAddress(int address) { return address >= FirstAddress && address <= LastAddress; }
+bool validAddress(int address) {
+    return address >= FirstAddress && address <= LastAddress;
+}
 
 // The settings group of a port's list: its name, percent-encoded so that a path or an address
 // ("/dev/ttyUSB0", "rtu+tcp://10.0.0.5:4001") stays one key.
@@ -78,15 +81,30 @@ struct LineUnits::Known {
     std::optional<QDateTime> readAllAt;
 };
 
-// Tells the list that a unit's values arrived, from the unit's own model or the page's.
+// Tells the list, and through it the values listeners, that a unit's values arrived, from the
+// unit's own model or the page's. The page's model also tells of the link, which follows the
+// current unit, and of polling that stops, which stops for all units.
 class LineUnits::UnitListener final : public LiveDataListener {
 public:
     UnitListener(LineUnits& units, std::function<int()> address)
         : m_units(units), m_address(std::move(address)) {}
 
-    void groupDecoded(LiveGroup group, const LiveData& /*live*/,
-                      LiveClock::time_point /*arrived*/) override {
-        m_units.unitAnswered(m_address(), group);
+    void groupDecoded(LiveGroup group, const LiveData& live,
+                      LiveClock::time_point arrived) override {
+        const int address = m_address();
+        m_units.unitAnswered(address, group);
+        m_units.tellValueListeners([&](UnitValuesListener& listener) {
+            listener.unitGroupDecoded(address, group, live, arrived);
+        });
+    }
+    void linkLost(const LiveData& live, LiveClock::time_point at, bool first) override {
+        const int address = m_units.currentAddress();
+        m_units.tellValueListeners(
+            [&](UnitValuesListener& listener) { listener.unitLinkLost(address, live, at, first); });
+    }
+    void pollingStopped(LiveClock::time_point at) override {
+        m_units.tellValueListeners(
+            [&](UnitValuesListener& listener) { listener.pollingStopped(at); });
     }
 
 private:
@@ -101,12 +119,14 @@ LineUnits::LineUnits(link::CommEngine& engine, LivePolling& live,
     if (!m_clock) {
         m_clock = [] { return QDateTime::currentDateTime(); };
     }
-    // The page's model holds the values of the unit its circle polls: always the current one.
-    m_pageListener = std::make_unique<UnitListener>(*this, [this] {
-        return static_cast<int>(m_engine.pollAddress());
-    });
+    // The page's model holds the values of the unit its circle polls: always the current one,
+    // which may change within a circle (its later steps then go to the new address, and replies
+    // from the old one are refused), so the address is the one polled when the values arrive.
+    m_pageListener = std::make_unique<UnitListener>(
+        *this, [this] { return static_cast<int>(m_engine.pollAddress()); });
     m_live.model().subscribe(*m_pageListener);
-    m_engine.setCircleStart([this](bool previousCompleted) { return startCircle(previousCompleted); });
+    m_engine.setCircleStart(
+        [this](bool previousCompleted) { return startCircle(previousCompleted); });
     connect(&m_parameters, &config::ParameterModel::lastReadAllChanged, this,
             &LineUnits::rememberReadAll);
     connect(&m_parameters, &config::ParameterModel::readAllArrived, this, [this] {
@@ -121,11 +141,14 @@ LineUnits::~LineUnits() {
     m_live.model().unsubscribe(*m_pageListener);
 }
 
-std::vector<LineUnit> LineUnits::units() const { return m_units; }
+std::vector<LineUnit> LineUnits::units() const {
+    return m_units;
+}
 
 int LineUnits::rowOf(int address) const {
-    const auto found = std::find_if(m_units.begin(), m_units.end(),
-                                    [address](const LineUnit& unit) { return unit.address == address; });
+    const auto found =
+        std::find_if(m_units.begin(), m_units.end(),
+                     [address](const LineUnit& unit) { return unit.address == address; });
     return found == m_units.end() ? -1 : static_cast<int>(found - m_units.begin());
 }
 
@@ -186,7 +209,9 @@ void LineUnits::found(int address, const QString& firmware) {
     }
 }
 
-int LineUnits::currentAddress() const { return static_cast<int>(m_engine.state().DeviceAddress); }
+int LineUnits::currentAddress() const {
+    return static_cast<int>(m_engine.state().DeviceAddress);
+}
 
 const LiveData* LineUnits::liveOf(int address) const {
     if (address == m_current) {
@@ -211,6 +236,34 @@ std::optional<QDateTime> LineUnits::silentSince(int address) const {
     return unit != nullptr ? unit->silentSince : std::nullopt;
 }
 
+void LineUnits::subscribeValues(UnitValuesListener& listener) {
+    if (std::find(m_valueListeners.begin(), m_valueListeners.end(), &listener) ==
+        m_valueListeners.end()) {
+        m_valueListeners.push_back(&listener);
+    }
+}
+
+void LineUnits::unsubscribeValues(UnitValuesListener& listener) {
+    std::erase(m_valueListeners, &listener);
+}
+
+template <typename Event> void LineUnits::tellValueListeners(const Event& event) {
+    std::exception_ptr first;
+    const std::vector<UnitValuesListener*> listeners = m_valueListeners;
+    for (UnitValuesListener* listener : listeners) {
+        try {
+            event(*listener);
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
+}
+
 void LineUnits::followCurrentUnit() {
     const int current = currentAddress();
     if (current == m_current) {
@@ -218,8 +271,9 @@ void LineUnits::followCurrentUnit() {
     }
     const int previous = std::exchange(m_current, current);
     if (!pollsSeveral()) {
+        // One unit: the page and the marks go on as they do for any new address.
         emit currentChanged(current);
-        return; // one unit: the page and the marks go on as they do for any new address
+        return;
     }
     // The values move with the unit: the one that was current keeps its own, the new one's show
     // on the page until its next circle.
@@ -268,8 +322,8 @@ std::optional<std::uint32_t> LineUnits::startCircle(bool previousCompleted) {
         for (const LineUnit& unit : m_units) {
             turns.push_back(unit.address);
         }
-        const auto last = m_circleAddress ? std::find(turns.begin(), turns.end(), *m_circleAddress)
-                                          : turns.end();
+        const auto last =
+            m_circleAddress ? std::find(turns.begin(), turns.end(), *m_circleAddress) : turns.end();
         next = last == turns.end() || last + 1 == turns.end() ? turns.front() : *(last + 1);
     }
     m_circleAddress = next;
@@ -319,8 +373,9 @@ void LineUnits::rememberReadAll() {
 }
 
 LineUnits::Known* LineUnits::known(int address) {
-    const auto found = std::find_if(m_known.begin(), m_known.end(),
-                                    [address](const auto& unit) { return unit->address == address; });
+    const auto found = std::find_if(m_known.begin(), m_known.end(), [address](const auto& unit) {
+        return unit->address == address;
+    });
     return found == m_known.end() ? nullptr : found->get();
 }
 
@@ -352,7 +407,9 @@ void LineUnits::rowChanged(int address) {
     }
 }
 
-QDateTime LineUnits::now() const { return m_clock(); }
+QDateTime LineUnits::now() const {
+    return m_clock();
+}
 
 void LineUnits::load(const QSettings& settings, const QString& port) {
     std::vector<LineUnit> units;
@@ -373,9 +430,9 @@ void LineUnits::load(const QSettings& settings, const QString& port) {
 void LineUnits::save(QSettings& settings, const QString& port) const {
     QStringList entries;
     for (const LineUnit& unit : m_units) {
-        entries << (unit.name.isEmpty() ? QString::number(unit.address)
-                                        : QString::number(unit.address) + QLatin1Char(' ') +
-                                              unit.name);
+        entries << (unit.name.isEmpty()
+                        ? QString::number(unit.address)
+                        : QString::number(unit.address) + QLatin1Char(' ') + unit.name);
     }
     const QString key = settingsGroup(port) + QStringLiteral("/units");
     if (entries.isEmpty()) {
@@ -401,15 +458,15 @@ QVariant LineUnits::data(const QModelIndex& index, int role) const {
     const Known* facts = known(unit.address);
     if (role == Qt::TextAlignmentRole) {
         const bool number = index.column() == Address || columnChannel(index.column()) != nullptr;
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (number ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole) {
         return {};
     }
     switch (index.column()) {
     case Address:
-        return role == Qt::EditRole ? QVariant(unit.address) : QVariant(QString::number(unit.address));
+        return role == Qt::EditRole ? QVariant(unit.address)
+                                    : QVariant(QString::number(unit.address));
     case Name:
         return unit.name;
     case Firmware:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnitValuesListener.h"
+
 #include "config/ParameterModel.h"
 #include "realtime/LiveDataModel.h"
 
@@ -38,9 +40,13 @@ struct LineUnit {
 //
 // With two or more units listed, the polling circle runs once for each in turn, in the list's
 // order (a new current unit first, the list going on after it; a current unit that is not listed
-// takes its turn before the others). Each unit's values arrive in a model of its own, the current unit's in
-// the page's model; a silent unit costs its time-outs and the circle moves on. With no list, or a
-// list of one, every circle polls the current unit, as without a list.
+// takes its turn before the others). Each unit's values arrive in a model of its own, the current
+// unit's in the page's model; a silent unit costs its time-outs and the circle moves on. With no
+// list, or a list of one, every circle polls the current unit, as without a list.
+//
+// Views kept per unit (its trend, its test log) listen to the values of all units at once
+// (subscribeValues): each event comes with the address of the unit the values belong to, the
+// page's included, whichever unit is current when they arrive.
 //
 // A table model with a row per unit in the list's order, for the Units window; the name is
 // editable there. Times come from `clock` (the system clock unless given).
@@ -94,6 +100,11 @@ public:
     [[nodiscard]] std::optional<bool> answering(int address) const;
     [[nodiscard]] std::optional<QDateTime> silentSince(int address) const;
 
+    // `listener` hears every unit's values with its address, in the order of subscription; it must
+    // stay until it unsubscribes or the list goes.
+    void subscribeValues(UnitValuesListener& listener);
+    void unsubscribeValues(UnitValuesListener& listener);
+
     // Keeps up with a change of the current unit (a "Comm Address" Set, a chosen row): its values
     // move to the page's model, and its last Read All becomes the baseline of the difference
     // marks. The session calls it on every engine tick.
@@ -112,7 +123,8 @@ public:
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index,
+                                int role = Qt::DisplayRole) const override;
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -134,6 +146,9 @@ private:
     // Ends the circle that polled `address`, which answered or fell silent.
     void endCircle(int address, bool answered);
     void unitAnswered(int address, realtime::LiveGroup group);
+    // Tells every values listener; the first error one throws is thrown again once all have
+    // heard the news.
+    template <typename Event> void tellValueListeners(const Event& event);
     void rememberReadAll();
     [[nodiscard]] Known* known(int address);
     [[nodiscard]] const Known* known(int address) const;
@@ -150,6 +165,7 @@ private:
     std::vector<std::unique_ptr<Known>> m_known;
     std::vector<std::unique_ptr<UnitListener>> m_unitListeners;
     std::unique_ptr<UnitListener> m_pageListener;
+    std::vector<UnitValuesListener*> m_valueListeners;
     int m_current = 0;
     // The current unit when the last circle started: a new one is polled first.
     int m_circleCurrent = 0;

@@ -3,11 +3,14 @@
 #include "TrendChart.h"
 #include "TrendCsv.h"
 #include "TrendHistory.h"
+#include "UnitTrendHistories.h"
 
 #include "link/SaveWhole.h"
+#include "session/LineUnits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -33,6 +37,7 @@ namespace {
 
 constexpr int FollowIntervalMs = 1000;
 constexpr const char* SpanProperty = "spanMs"; // a span button's span
+constexpr int FollowCurrentUnit = -1;          // the unit choice's data for the current unit
 
 QIcon colourIcon(QRgb colour) {
     QPixmap swatch(14, 14);
@@ -49,19 +54,30 @@ QString timeText(std::int64_t ms) {
 } // namespace
 
 TrendWindow::TrendWindow(TrendHistory& live, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_live(live) {
+    : QWidget(parent, Qt::Window), m_live(&live) {
+    start();
+}
+
+TrendWindow::TrendWindow(UnitTrendHistories& histories, session::LineUnits& units, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_live(&histories.historyOf(units.currentAddress())),
+      m_histories(&histories), m_units(&units), m_shownUnit(units.currentAddress()) {
+    start();
+    // The list, the names, a new current unit and a unit heard for the first time change the
+    // choice; the current unit's history is shown as soon as it is current.
+    connect(m_units, &session::LineUnits::listChanged, this, &TrendWindow::refreshUnitChoices);
+    connect(m_histories, &UnitTrendHistories::historyAdded, this, &TrendWindow::refreshUnitChoices);
+    connect(m_units, &session::LineUnits::currentChanged, this, [this] {
+        refreshUnitChoices();
+        showChosenUnit();
+    });
+    refreshUnitChoices();
+}
+
+void TrendWindow::start() {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(QStringLiteral("Trend"));
     setAccessibleName(QStringLiteral("Trend"));
     buildLayout();
-    m_chart->setHistory(&m_live);
-    connect(&m_live, &TrendHistory::changed, this, [this] {
-        if (!m_showingLog) {
-            follow();
-            refreshReadout();
-            refreshDescription();
-        }
-    });
     m_followTimer = new QTimer(this);
     m_followTimer->setInterval(FollowIntervalMs);
     connect(m_followTimer, &QTimer::timeout, this, [this] {
@@ -69,16 +85,118 @@ TrendWindow::TrendWindow(TrendHistory& live, QWidget* parent)
         refreshDescription();
     });
     m_followTimer->start();
-    follow();
-    refreshReadout();
-    refreshDescription();
+    setLiveHistory(*m_live);
     resize(1100, 680);
+}
+
+void TrendWindow::setLiveHistory(TrendHistory& history) {
+    disconnect(m_liveChanged);
+    m_live = &history;
+    m_liveChanged = connect(m_live, &TrendHistory::changed, this, [this] {
+        if (!m_showingLog) {
+            follow();
+            refreshReadout();
+            refreshDescription();
+        }
+    });
+    if (!m_showingLog) {
+        m_chart->setHistory(m_live);
+        follow();
+        refreshReadout();
+        refreshDescription();
+    }
+}
+
+void TrendWindow::chooseUnit(std::optional<int> address) {
+    if (m_units == nullptr) {
+        return;
+    }
+    m_chosenUnit = address;
+    showChosenUnit(); // a unit heard for the first time is put on offer here
+    const int index = m_unitChoice->findData(address.value_or(FollowCurrentUnit));
+    if (index < 0) {
+        refreshUnitChoices(); // not on offer yet
+    } else if (index != m_unitChoice->currentIndex()) {
+        const QSignalBlocker quiet(m_unitChoice);
+        m_unitChoice->setCurrentIndex(index);
+        m_unitChoice->setAccessibleDescription(m_unitChoice->currentText());
+    }
+}
+
+void TrendWindow::showChosenUnit() {
+    const int address = m_chosenUnit.value_or(m_units->currentAddress());
+    if (address == m_shownUnit) {
+        return;
+    }
+    m_shownUnit = address;
+    setLiveHistory(m_histories->historyOf(address));
+}
+
+QString TrendWindow::unitText(int address) const {
+    const auto units = m_units->units();
+    const auto listed = std::find_if(units.begin(), units.end(), [address](const auto& unit) {
+        return unit.address == address;
+    });
+    return listed == units.end() || listed->name.isEmpty()
+               ? QString::number(address)
+               : QStringLiteral("%1 – %2").arg(address).arg(listed->name);
+}
+
+void TrendWindow::refreshUnitChoices() {
+    const QSignalBlocker quiet(m_unitChoice);
+    m_unitChoice->clear();
+    m_unitChoice->addItem(
+        QStringLiteral("Current unit (%1)").arg(unitText(m_units->currentAddress())),
+        FollowCurrentUnit);
+    // The listed units in the list's order, then any other unit heard (the current one of a line
+    // without a list, one removed from the list).
+    std::vector<int> offered;
+    for (const session::LineUnit& unit : m_units->units()) {
+        offered.push_back(unit.address);
+    }
+    for (const int address : m_histories->addresses()) {
+        if (std::find(offered.begin(), offered.end(), address) == offered.end()) {
+            offered.push_back(address);
+        }
+    }
+    for (const int address : offered) {
+        m_unitChoice->addItem(unitText(address), address);
+    }
+    int index = m_unitChoice->findData(m_chosenUnit.value_or(FollowCurrentUnit));
+    if (index < 0) {
+        m_chosenUnit.reset(); // the unit chosen is no longer on offer: follow the current one
+        index = 0;
+        showChosenUnit();
+    }
+    m_unitChoice->setCurrentIndex(index);
+    m_unitChoice->setAccessibleDescription(m_unitChoice->currentText());
 }
 
 TrendWindow::~TrendWindow() = default;
 
+void TrendWindow::buildUnitChoice(QLayout& row) {
+    auto* label = new QLabel(QStringLiteral("Unit:"));
+    m_unitChoice = new QComboBox;
+    m_unitChoice->setObjectName(QStringLiteral("TrendUnit"));
+    m_unitChoice->setAccessibleName(QStringLiteral("Unit"));
+    m_unitChoice->setToolTip(QStringLiteral("The unit whose values the chart shows"));
+    m_unitChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    label->setBuddy(m_unitChoice);
+    row.addWidget(label);
+    row.addWidget(m_unitChoice);
+    // Activated, not index changes: only a person's choice (mouse, keys, a screen reader).
+    connect(m_unitChoice, &QComboBox::activated, this, [this](int index) {
+        const int address = m_unitChoice->itemData(index).toInt();
+        chooseUnit(address == FollowCurrentUnit ? std::nullopt : std::optional<int>(address));
+    });
+}
+
 void TrendWindow::buildLayout() {
     auto* spans = new QHBoxLayout;
+    if (m_units != nullptr) {
+        buildUnitChoice(*spans);
+        spans->addSpacing(12);
+    }
     m_spans = new QButtonGroup(this);
     m_spans->setExclusive(true);
     const struct {
@@ -214,7 +332,7 @@ void TrendWindow::buildLayout() {
 }
 
 const TrendHistory& TrendWindow::shownHistory() const {
-    return m_showingLog ? *m_log : m_live;
+    return m_showingLog ? *m_log : *m_live;
 }
 
 std::int64_t TrendWindow::now() const {
@@ -370,7 +488,7 @@ bool TrendWindow::openLog(const QString& path) {
 
 void TrendWindow::showLive() {
     m_showingLog = false;
-    m_chart->setHistory(&m_live);
+    m_chart->setHistory(m_live);
     m_source->setText(QString());
     m_liveButton->setEnabled(false);
     setSpan(FiveMinutes);

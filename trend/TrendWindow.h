@@ -6,21 +6,30 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QGroupBox;
 class QPushButton;
 class QTimer;
 
+namespace climate::session {
+class LineUnits;
+} // namespace climate::session
+
 namespace climate::trend {
 
 class TrendChart;
 class TrendHistory;
+class UnitTrendHistories;
 
 // The Trend window: the channel list, the time spans, pause, the chart with its cursor readout,
 // opening a test log and exporting the chart (PNG) and the samples (CSV). Non-modal; it shows
-// either the live history or a log opened from a file.
+// either the live history or a log opened from a file. Over the units of a line it offers a choice
+// of unit: the current one, followed as it changes (the default), or one chosen by address; the
+// live history shown is that unit's own.
 class TrendWindow : public QWidget {
     Q_OBJECT
 
@@ -38,7 +47,11 @@ public:
     using FileChooser =
         std::function<QString(const QString& caption, const QString& filter, bool save)>;
 
+    // One live history, without a choice of unit.
     explicit TrendWindow(TrendHistory& live, QWidget* parent = nullptr);
+    // The live histories of the units of `units`, with the choice of unit.
+    TrendWindow(UnitTrendHistories& histories, session::LineUnits& units,
+                QWidget* parent = nullptr);
     ~TrendWindow() override;
 
     void setLogOpener(LogOpener opener) { m_openLog = std::move(opener); }
@@ -58,6 +71,14 @@ public:
     void setPaused(bool paused);
     [[nodiscard]] bool paused() const { return m_paused; }
 
+    // Shows the live history of the unit at `address`; nullopt follows the current unit. Does
+    // nothing without units.
+    void chooseUnit(std::optional<int> address);
+    // The unit chosen; nullopt while the current unit is followed.
+    [[nodiscard]] std::optional<int> chosenUnit() const { return m_chosenUnit; }
+    // The address of the unit whose live history is shown; 0 without units.
+    [[nodiscard]] int shownUnit() const { return m_shownUnit; }
+
     [[nodiscard]] TrendChart* chart() const { return m_chart; }
     [[nodiscard]] const TrendHistory& shownHistory() const;
     // The cursor readout as shown (its first line is the time).
@@ -66,7 +87,15 @@ public:
     [[nodiscard]] QString lastError() const { return m_lastError; }
 
 private:
+    void start();
     void buildLayout();
+    void buildUnitChoice(QLayout& row);
+    // Lists the units in the choice again, keeping the one chosen.
+    void refreshUnitChoices();
+    [[nodiscard]] QString unitText(int address) const;
+    // Shows the history of the chosen unit, or the current one.
+    void showChosenUnit();
+    void setLiveHistory(TrendHistory& history);
     void follow();
     void refreshReadout();
     void refreshDescription();
@@ -74,7 +103,12 @@ private:
     [[nodiscard]] std::int64_t now() const;
     [[nodiscard]] QString spanText() const;
 
-    TrendHistory& m_live;
+    TrendHistory* m_live;
+    UnitTrendHistories* m_histories = nullptr;
+    session::LineUnits* m_units = nullptr;
+    std::optional<int> m_chosenUnit;
+    int m_shownUnit = 0;
+    QMetaObject::Connection m_liveChanged;
     std::unique_ptr<TrendHistory> m_log;
     bool m_showingLog = false;
     QString m_logName;
@@ -84,6 +118,7 @@ private:
     QButtonGroup* m_spans = nullptr;
     QPushButton* m_pause = nullptr;
     QPushButton* m_liveButton = nullptr;
+    QComboBox* m_unitChoice = nullptr;
     QLabel* m_source = nullptr;
     QLabel* m_readout = nullptr;
     QTimer* m_followTimer = nullptr;

@@ -8,6 +8,14 @@
 //                   sliver in it): the time axis steps in years; as quick as the day's redraw.
 //   OpenFullLog   - reading a test log whose sheet is full (65,536 rows) into a history, from the
 //                   file on disk (limit 2 s).
+//   Line8Units24h - eight units on one line, 24 hours: the circles take turns, so the day's 70,000
+//                   are shared (8,750 measurements a unit), each kept in its unit's history as the
+//                   line's units deliver them; "MB" is what all eight histories hold together
+//                   (limit 30 MB).
+//   Line8UnitsFullPace24h - the same with every unit at the pace of a line of its own (70,000
+//                   each): a bound no shared line reaches, for the memory it would take.
+//   RedrawUnitOf8 - the Trend window's redraw of one of those units, its whole day on the
+//                   1,600-pixel plot, every channel shown (limit 10 ms a redraw).
 #include "app/TrendLogImport.h"
 #include "realtime/LiveData.h"
 #include "report/Biff8Writer.h"
@@ -16,6 +24,7 @@
 #include "report/Workbook.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendHistory.h"
+#include "trend/UnitTrendHistories.h"
 
 #include <QApplication>
 #include <QImage>
@@ -111,6 +120,77 @@ void RedrawWidest(benchmark::State& state) {
     redrawEveryChannel(state, -1e300, 1e300);
 }
 BENCHMARK(RedrawWidest)->Unit(benchmark::kMillisecond);
+
+constexpr int LineUnits = 8;
+
+// 24 hours of a line of eight units: `circlesPerUnit` circles for each, the units in turn, each
+// unit a degree warmer than the one before, every circle's groups as the line's units tell them.
+void fillLine24h(UnitTrendHistories& histories, int circlesPerUnit) {
+    const int circles = circlesPerUnit * LineUnits;
+    const double circleMs = 24.0 * 3600 * 1000 / circles;
+    for (int i = 0; i < circles; ++i) {
+        const int address = 1 + i % LineUnits;
+        const auto at = realtime::LiveClock::time_point(
+            std::chrono::milliseconds(static_cast<std::int64_t>(i * circleMs)));
+        realtime::LiveData live = liveAt(i / LineUnits);
+        live.Temperature1 += address;
+        if (i % 5000 == 4999) {
+            histories.unitLinkLost(address, realtime::LiveData{}, at, true);
+        }
+        histories.unitGroupDecoded(address, realtime::LiveGroup::AlarmInputs, live, at);
+        histories.unitGroupDecoded(address, realtime::LiveGroup::Measurements, live, at);
+    }
+}
+
+void lineHistories(benchmark::State& state, int circlesPerUnit) {
+    std::size_t bytes = 0;
+    std::size_t samples = 0;
+    for (auto _ : state) {
+        UnitTrendHistories histories;
+        fillLine24h(histories, circlesPerUnit);
+        bytes = histories.memoryBytes();
+        samples = 0;
+        for (const int address : histories.addresses()) {
+            samples += histories.find(address)->rows().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["units"] = LineUnits;
+    state.counters["samples"] = double(samples);
+    state.counters["bytes"] = double(bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void Line8Units24h(benchmark::State& state) {
+    lineHistories(state, SamplesIn24h / LineUnits);
+}
+BENCHMARK(Line8Units24h)->Unit(benchmark::kMillisecond);
+
+void Line8UnitsFullPace24h(benchmark::State& state) {
+    lineHistories(state, SamplesIn24h);
+}
+BENCHMARK(Line8UnitsFullPace24h)->Unit(benchmark::kMillisecond);
+
+// What the Trend window draws for one unit of the line: its own history only.
+void RedrawUnitOf8(benchmark::State& state) {
+    UnitTrendHistories histories;
+    fillLine24h(histories, SamplesIn24h / LineUnits);
+    TrendChart chart;
+    chart.setHistory(histories.find(5));
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        chart.setChannelShown(c, true);
+    }
+    chart.resize(1600 + TrendChart::LeftMargin + TrendChart::RightMargin, 700);
+    chart.setTimeRange(0, 24.0 * 3600 * 1000);
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart.paintChart(painter);
+    }
+    state.counters["plot_px"] = chart.plotRect().width();
+    state.counters["samples"] = double(histories.find(5)->rows().size());
+}
+BENCHMARK(RedrawUnitOf8)->Unit(benchmark::kMillisecond);
 
 // A log sheet filled to its last row, as the test log writes it.
 std::string writeFullLog(const QString& folder) {

@@ -9,14 +9,18 @@
 #include "support/TextPaintRecorder.h"
 
 #include "realtime/RealTimeMonitor.h"
+#include "session/ControllerSession.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendHistory.h"
 #include "trend/TrendWindow.h"
+#include "trend/UnitTrendHistories.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -216,6 +220,86 @@ TEST_F(TrendOnSimulator, ZoomingFarOutStopsAtTheWholeHistory) {
     // The window answers: Pause follows again.
     click(trend->findChild<QWidget*>(QStringLiteral("TrendPause")));
     EXPECT_FALSE(trend->paused());
+}
+
+// Three units on the simulator's line, each with its own temperature: the unit box of the Trend
+// window, dropped down and clicked as a person does, shows the chosen unit's own samples, and
+// every unit's history holds only its own.
+class TrendOfThreeUnits : public TrendOnSimulator {
+protected:
+    TrendOfThreeUnits() {
+        simulatorArguments = {QStringLiteral("--address"), QStringLiteral("1,2,3")};
+    }
+    // The unit list is kept in the settings for the port: the test's own, not the user's.
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The samples of the unit at `address` with a Temperature 1.
+    std::vector<float> temperatures(int address) {
+        std::vector<float> found;
+        if (const TrendHistory* history = form->trendHistories().find(address)) {
+            for (const TrendRow& row : history->rows()) {
+                if (row.has(Temperature1)) {
+                    found.push_back(row.values[Temperature1]);
+                }
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(TrendOfThreeUnits, TheUnitChosenInTheTrendWindowShowsItsOwnValues) {
+    ASSERT_TRUE(sim.commandOk(QStringLiteral("model off"))) << sim.diagnostics().toStdString();
+    for (const int address : {1, 2, 3}) {
+        // 11.0, 22.0 and 33.0 °C.
+        ASSERT_TRUE(
+            sim.commandOk(QStringLiteral("unit %1 set ir 4 %2").arg(address).arg(110 * address)))
+            << sim.diagnostics().toStdString();
+    }
+    form->session().units().setUnits({{1, QStringLiteral("Cabinet 1")},
+                                      {2, QStringLiteral("Cabinet 2")},
+                                      {3, QStringLiteral("Cabinet 3")}});
+    auto* pages = child<QTabWidget>("Data");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(RealInput::clickTab(pages, QStringLiteral("RealTimeData")), "");
+    click(button("TrendButton"));
+    TrendWindow* trend = form->trendWindow();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(RealInput::showAndActivate(trend), "");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return temperatures(1).size() >= 2 && temperatures(2).size() >= 2 &&
+                   temperatures(3).size() >= 2;
+        },
+        30000));
+    EXPECT_EQ(trend->shownUnit(), 1) << "the current unit is followed";
+
+    auto* unitBox = trend->findChild<QComboBox*>(QStringLiteral("TrendUnit"));
+    ASSERT_NE(unitBox, nullptr);
+    const int row = unitBox->findText(QStringLiteral("2 – Cabinet 2"));
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(RealInput::choose(unitBox, row), "") << "choosing unit 2";
+    EXPECT_EQ(unitBox->currentText(), QStringLiteral("2 – Cabinet 2"));
+    EXPECT_EQ(trend->chosenUnit(), 2);
+    EXPECT_EQ(trend->chart()->history(), form->trendHistories().find(2));
+    EXPECT_TRUE(trend->readoutText()
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Temperature 1: 22.0 °C")))
+        << trend->readoutText().toStdString();
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    EXPECT_TRUE(trend->grab().save(QStringLiteral(SHOTS_DIR "/trend-units.png")));
+
+    // Unit 3 becomes the current one: the chosen unit stays shown.
+    form->engine().switchDeviceAddress(3);
+    ASSERT_TRUE(waitTimerTicks("Timer2", 50));
+    EXPECT_EQ(trend->shownUnit(), 2);
+    EXPECT_EQ(form->trendHistory().rows().back().values[Temperature1], 33.0f);
+
+    for (const int address : {1, 2, 3}) {
+        SCOPED_TRACE(address);
+        for (const float value : temperatures(address)) {
+            EXPECT_EQ(value, 11.0f * float(address));
+        }
+    }
 }
 
 } // namespace

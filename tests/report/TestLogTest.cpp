@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -603,4 +604,49 @@ TEST_F(TestLogTest, AShutdownAfterAFailedLastSaveReportsItOnceThroughItsCaller) 
     EXPECT_EQ(presenter.shown()[1].message.caption, ErrorCaption);
     EXPECT_EQ(presenter.shown()[1].message.repeatKey, "")
         << "no open box of the log may swallow it";
+}
+
+// Several units polled in turn keep a workbook each, created in the same second: the unit's
+// address goes before the extension, and each holds its own rows in the same layout. The one
+// log of a single unit keeps its plain name beside them.
+TEST_F(TestLogTest, TheLogOfEachUnitOfALineHasItsAddressInItsName) {
+    TestLog single(presenter, options());
+    std::vector<std::unique_ptr<TestLog>> units;
+    for (const int address : {2, 31}) {
+        TestLogOptions unitOptions = options();
+        unitOptions.unitAddress = address;
+        units.push_back(std::make_unique<TestLog>(presenter, std::move(unitOptions)));
+    }
+    single.WriteLogRecord(rowWith(1000));
+    units[0]->WriteLogRecord(rowWith(2000));
+    units[1]->WriteLogRecord(rowWith(3100));
+    units[0]->WriteLogRecord(rowWith(2001));
+    for (TestLog* log : {&single, units[0].get(), units[1].get()}) {
+        ASSERT_TRUE(log->flush());
+    }
+
+    EXPECT_EQ(TemporaryFolder::entries(logFolder()),
+              (std::vector<std::string>{"TestData20240507153012.xls",
+                                        "TestData20240507153012_Address2.xls",
+                                        "TestData20240507153012_Address31.xls"}));
+    EXPECT_EQ(units[0]->state().LogFilePath,
+              (logFolder() / "TestData20240507153012_Address2.xls").string());
+    const struct {
+        TestLog* log;
+        std::vector<double> fans;
+    } expected[] = {{&single, {1000}}, {units[0].get(), {2000, 2001}}, {units[1].get(), {3100}}};
+    for (const auto& [log, fans] : expected) {
+        SCOPED_TRACE(log->state().LogFilePath);
+        const XlsReadBack::Sheet s = firstSheet(*log);
+        EXPECT_EQ(s.text(1, 2), "Test Data");
+        for (int c = 1; c <= 11; ++c) {
+            EXPECT_EQ(s.text(3, c), Headers[c - 1]);
+        }
+        ASSERT_EQ(records(s).size(), fans.size());
+        for (std::size_t i = 0; i < fans.size(); ++i) {
+            EXPECT_EQ(s.number(4 + static_cast<int>(i), 1), double(i + 1));
+            EXPECT_EQ(s.number(4 + static_cast<int>(i), 3), fans[i]);
+        }
+    }
+    EXPECT_TRUE(presenter.shown().empty());
 }
