@@ -105,6 +105,9 @@ void ControllerSearch::tick(ExclusiveBus& bus) {
         m_input.insert(m_input.end(), chunk.begin(), chunk.end());
     }
     takeFrames();
+    if (!m_running) {
+        return; // a listener of foundChanged() cancelled it
+    }
 
     const auto waited = m_hooks.now() - m_sentAt;
     const std::chrono::milliseconds wait(m_phase == Phase::Probe ? ProbeWaitMs : FirmwareWaitMs);
@@ -117,6 +120,9 @@ void ControllerSearch::moveOn(ExclusiveBus& bus) {
     if (m_phase == Phase::Probe) {
         ++m_probed;
         emit progressed(m_probed, total());
+        if (!m_running) {
+            return; // a listener cancelled it
+        }
         if (m_address < m_last) {
             send(bus, m_address + 1, false);
             return;
@@ -127,6 +133,9 @@ void ControllerSearch::moveOn(ExclusiveBus& bus) {
             it->second.firmwareDone = true;
             it->second.firmwareNote = QStringLiteral("no reply");
             emit foundChanged();
+        }
+        if (!m_running) {
+            return;
         }
     }
     nextFirmwareRead(bus);

@@ -278,6 +278,21 @@ TEST_F(ControllerSearchTest, CancelEndsAtOnceAndTheFoundKeepWhyTheyHaveNoFirmwar
     EXPECT_EQ(finished.size(), 1);
 }
 
+// Its signals come from inside the engine's tick; a listener that cancels there ends it at once.
+TEST_F(ControllerSearchTest, AListenerMayCancelItFromInsideTheTick) {
+    QObject::connect(&search, &ControllerSearch::progressed, [this](int probedSoFar, int) {
+        if (probedSoFar == 2) {
+            search.cancel();
+        }
+    });
+    ASSERT_TRUE(search.start(1, 10));
+    runSearch();
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(rig.engine.exclusiveRunning());
+    rig.driver.run(50);
+    EXPECT_EQ(rig.port.writes().size(), 2u);
+}
+
 TEST_F(ControllerSearchTest, AClosingPortEndsItAtOnce) {
     // Told by the window (its engine timer stops with the port), or seen on the next tick.
     for (const bool told : {true, false}) {
