@@ -4,6 +4,7 @@
 
 #include "link/NumberText.h"
 #include "link/UserMessage.h"
+#include "session/PortSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,17 +16,17 @@
 namespace climate::app {
 
 using namespace climate::link;
+using session::PortSettings;
 
 namespace {
 
 const QString OpenCaption = QStringLiteral("Open");
 const QString CloseCaption = QStringLiteral("Close");
 
-// The integer part of a numeric combo text, kept inside the target type so that an absurd value
+// The integer part of a numeric setting's text, kept inside the target type so that an absurd value
 // is refused by the driver instead of wrapping into a plausible one.
-template <typename T> T integerSetting(const QComboBox* combo) {
-    const std::int64_t value =
-        DecimalNumber::parse(combo->currentText().toStdString()).integerPart();
+template <typename T> T integerSetting(const QString& text) {
+    const std::int64_t value = DecimalNumber::parse(text.toStdString()).integerPart();
     if (value < 0 || value > std::numeric_limits<T>::max()) {
         return 0;
     }
@@ -34,8 +35,9 @@ template <typename T> T integerSetting(const QComboBox* combo) {
 
 } // namespace
 
-PortSwitch::PortSwitch(SerialPort& port, MessagePresenter& messages, const Controls& controls)
-    : m_port(port), m_messages(messages), m_controls(controls) {}
+PortSwitch::PortSwitch(SerialPort& port, const PortSettings& settings, MessagePresenter& messages,
+                       const Controls& controls)
+    : m_port(port), m_settings(settings), m_messages(messages), m_controls(controls) {}
 
 QString PortSwitch::reportFolder() {
     return QDir::current().absoluteFilePath(QStringLiteral("TestReportDate"));
@@ -67,7 +69,7 @@ void PortSwitch::Button1Click() {
 }
 
 void PortSwitch::open() {
-    const QString name = m_controls.rdCOM->portToOpen();
+    const QString name = m_settings.text(PortSettings::Port);
     const SerialPort::OpenError error =
         name.isEmpty() ? SerialPort::OpenError::NotFound : m_port.open(name.toStdString());
     if (error == SerialPort::OpenError::Pending) {
@@ -98,8 +100,8 @@ void PortSwitch::completeOpen(const QString& name, SerialPort::OpenError error) 
     std::int32_t baudRate = 0;
     std::uint8_t dataBits = 0;
     try {
-        baudRate = integerSetting<std::int32_t>(m_controls.baudrate);
-        dataBits = integerSetting<std::uint8_t>(m_controls.databits);
+        baudRate = integerSetting<std::int32_t>(m_settings.text(PortSettings::BaudRate));
+        dataBits = integerSetting<std::uint8_t>(m_settings.text(PortSettings::DataBits));
     } catch (const ConversionError&) {
         m_port.close();
         throw;

@@ -12,11 +12,17 @@ namespace climate::link {
 class MessagePresenter;
 } // namespace climate::link
 
+namespace climate::session {
+class PortSettings;
+} // namespace climate::session
+
 namespace climate::app {
 
 class PortComboBox;
 
-// The Open/Close button of the serial port group. Its caption shows the port's state: "Open" while
+// The Open/Close button of the serial port group. It opens the port that the port settings name,
+// with their baud rate and data bits; while the port is open the group's boxes are disabled. Its
+// caption shows the port's state: "Open" while
 // the port is closed, "Close" while it is open; the switch and the pages ask the port itself
 // (LinkState). A pulled adapter leaves the port open and the caption at "Close". A network port
 // takes a while to connect: meanwhile the port is not open and the caption stays "Open" (so
@@ -35,7 +41,8 @@ public:
         QTimer* Timer2 = nullptr;
     };
 
-    PortSwitch(link::SerialPort& port, link::MessagePresenter& messages, const Controls& controls);
+    PortSwitch(link::SerialPort& port, const session::PortSettings& settings,
+               link::MessagePresenter& messages, const Controls& controls);
 
     // Opens or closes the port; raises ConversionError when the baud rate or data bits text is
     // not a number (the port is then closed again, so nothing stays half-open).
@@ -57,6 +64,7 @@ private:
     void setCombosEnabled(bool enabled);
 
     link::SerialPort& m_port;
+    const session::PortSettings& m_settings;
     link::MessagePresenter& m_messages;
     Controls m_controls;
     bool m_opening = false;

@@ -7,6 +7,7 @@
 #include "MonitorPagesLayout.h"
 #include "Platform.h"
 #include "PortComboBox.h"
+#include "PortSettingsForm.h"
 #include "PortSwitch.h"
 #include "QtFileChooser.h"
 #include "QtMessagePresenter.h"
@@ -112,7 +113,15 @@ TForm1::TForm1(QStringList extraPorts, std::unique_ptr<MessagePresenter> message
     controls.Button1 = Button1;
     controls.Timer1 = Timer1;
     controls.Timer2 = Timer2;
-    m_portSwitch = std::make_unique<PortSwitch>(port(), *m_messages, controls);
+    new PortSettingsForm(m_session->portSettings(),
+                         {.rdCOM = controls.rdCOM,
+                          .baudrate = controls.baudrate,
+                          .databits = controls.databits,
+                          .parity = controls.parity,
+                          .stopbits = controls.stopbits},
+                         this);
+    m_portSwitch =
+        std::make_unique<PortSwitch>(port(), m_session->portSettings(), *m_messages, controls);
     // A network port finishes opening from the event loop, outside any click handler.
     port().setOpenFinished([this](link::SerialPort::OpenError outcome) {
         guarded([this, outcome] { m_portSwitch->openFinished(outcome); });

@@ -3,10 +3,12 @@
 #include "link/NetworkPortAddress.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace climate::cli {
 
@@ -49,10 +51,23 @@ Comparison:
                             texts, unless --ignore-firmware is given. A different firmware is a
                             difference (status 1); write then writes nothing.
 
+Several units (--address 1-3):
+  lines                     each line of text about one unit starts with "unit N: "; live's
+                            lines (CSV and JSON) start with the unit's address instead.
+  read -o FILE              FILE must hold {address}, replaced by each unit's address:
+                            -o unit{address}.json writes unit1.json, unit2.json, ...
+  records                   --json prints one record per unit, one per line, each with its
+                            address; --record DIR writes one file per unit, its address in the
+                            name (..._address2_write.json).
+  live                      polls the units in turn, one circle each; --count counts each
+                            unit's circles. A unit whose polling fails drops out.
+  status                    the most severe of the units': 3, then 4, then 1, then 0. A unit
+                            that does not answer costs its time-outs, then the next one runs.
+
 Run record:
   program, version          climate-cli and its version.
   command, tag              the command and the --tag text.
-  port, address, baud       the line used.
+  port, address, baud       the line used; address is the unit's.
   started, finished         UTC times (ISO 8601, milliseconds); durationMs the time between.
   status, result            the exit status and its word: pass, ok, differences, usage error,
                             link failure, record not written.
@@ -92,10 +107,13 @@ Options:
   -p, --port PORT           the port: a serial device (/dev/ttyUSB0, or the pseudo-terminal of
                             climate-sim --link PATH), COMn, rtu+tcp://HOST:PORT (RTU over TCP) or
                             tcp://HOST[:PORT] (Modbus TCP, port 502 by default).
-  -a, --address N           the controller's slave address, 1 to 255 (default 1).
+  -a, --address LIST        the controllers' slave addresses, each 1 to 255 (default 1): one
+                            (7), a comma list (1,2,5), ranges (1-4) or both (1-4,7), none
+                            twice. Each command but find runs for each unit in turn, in the
+                            order given, on the one open port.
   -b, --baud B              the baud rate: 2400, 4800, 9600 (default), 19200, 38400 or 115200,
                             as the window offers them; 8 data bits, no parity, 1 stop bit.
-  -o, --output FILE         read: the parameter file to write.
+  -o, --output FILE         read: the parameter file to write ({address} in it: the unit's).
   -c, --count N             live: the number of polling circles.
   -f, --format csv|json     live: the lines' format (default csv).
       --first N, --last M   find: the addresses to search.
@@ -114,6 +132,7 @@ Examples:
   $ climate-cli write approved.json --port /dev/ttyUSB0 --tag SN0012345 --record /srv/records
   $ climate-cli verify approved.json --port rtu+tcp://10.0.0.5:4001 --json
   $ climate-cli live --port /dev/ttyUSB0 --count 10 --format csv > values.csv
+  $ climate-cli write approved.json --port /dev/ttyUSB0 --address 1-4 --record /srv/records
 )";
 
 struct Subcommand {
@@ -156,6 +175,42 @@ std::optional<int> number(const QString& text, int lowest, int highest) {
 }
 
 } // namespace
+
+std::variant<std::vector<std::uint8_t>, QString> parseAddressList(const QString& text) {
+    static const QRegularExpression item(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    std::vector<std::uint8_t> addresses;
+    std::array<bool, 256> taken{};
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        if (part.isEmpty()) {
+            return QStringLiteral("--address: an empty item in '%1'").arg(text);
+        }
+        const QRegularExpressionMatch match = item.match(part);
+        const std::optional<int> from =
+            match.hasMatch() ? number(match.captured(1), 1, 255) : std::nullopt;
+        const std::optional<int> to =
+            match.hasMatch() && match.hasCaptured(2) ? number(match.captured(2), 1, 255) : from;
+        if (!from || !to) {
+            return QStringLiteral("--address takes 1 to 255, a list 1,2,5 or ranges 1-4,7 ('%1')")
+                .arg(part);
+        }
+        if (*from > *to) {
+            return QStringLiteral("--address: the range %1 runs backwards").arg(part);
+        }
+        for (int address = *from; address <= *to; ++address) {
+            if (std::exchange(taken.at(static_cast<std::size_t>(address)), true)) {
+                return QStringLiteral("--address: %1 is named twice in '%2'")
+                    .arg(address)
+                    .arg(text);
+            }
+            addresses.push_back(static_cast<std::uint8_t>(address));
+        }
+    }
+    return addresses;
+}
+
+QString withAddress(const QString& pattern, std::uint8_t address) {
+    return QString(pattern).replace(QLatin1String(AddressPlaceholder), QString::number(address));
+}
 
 const char* usageText() {
     return Usage;
@@ -267,11 +322,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                               .arg(options.port));
     }
     if (parser.isSet(QStringLiteral("address"))) {
-        const std::optional<int> address = number(parser.value(QStringLiteral("address")), 1, 255);
-        if (!address) {
-            return usageError(QStringLiteral("--address takes 1 to 255"));
+        auto addresses = parseAddressList(parser.value(QStringLiteral("address")));
+        if (const QString* problem = std::get_if<QString>(&addresses)) {
+            return usageError(*problem);
         }
-        options.address = static_cast<std::uint8_t>(*address);
+        options.addresses = std::get<std::vector<std::uint8_t>>(std::move(addresses));
+        options.address = options.addresses.front();
     }
     if (parser.isSet(QStringLiteral("baud"))) {
         const std::optional<int> baud = number(parser.value(QStringLiteral("baud")), 1,
@@ -296,6 +352,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     options.file = positional.value(0);
     options.output = parser.value(QStringLiteral("output"));
+    if (options.addresses.size() > 1 && parser.isSet(QStringLiteral("output")) &&
+        !options.output.contains(QLatin1String(AddressPlaceholder))) {
+        // One file per unit: a name without the placeholder would be written over by each.
+        return usageError(QStringLiteral("-o FILE must hold %1 (replaced by each unit's address) "
+                                         "when --address names several units")
+                              .arg(QLatin1String(AddressPlaceholder)));
+    }
     if (parser.isSet(QStringLiteral("count"))) {
         const std::optional<int> count =
             number(parser.value(QStringLiteral("count")), 1, std::numeric_limits<int>::max());

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace climate::cli {
 
@@ -30,13 +32,17 @@ enum class Command : std::uint8_t { Read, Write, Verify, Live, Find, Firmware };
 struct Options {
     Command command = Command::Firmware;
     QString port;
+    // The units, in the order given; `address` is the one a step talks to (the first until the
+    // run moves on to the next).
+    std::vector<std::uint8_t> addresses{1};
     std::uint8_t address = 1;
     std::int32_t baud = link::DefaultBaudRate;
     bool json = false;
     QString tag;
     QString recordDir; // empty: no record file
     QString file;      // write, verify: the parameter file
-    QString output;    // read: the file to write; empty: standard output
+    QString output;    // read: the file to write (holding {address} for several units); empty:
+                       // standard output
     int count = 0;     // live: circles; 0: until interrupted
     enum class Format : std::uint8_t { Csv, Json } format = Format::Csv;
     int first = 1; // find
@@ -52,6 +58,17 @@ struct ParsedCommandLine {
     QString text;
     ExitStatus status = ExitStatus::Success;
 };
+
+// --address's text: a number, or a comma list of numbers and ranges ("1-4,7"), each 1 to 255, none
+// twice; the addresses in the order given, or why the text is refused.
+[[nodiscard]] std::variant<std::vector<std::uint8_t>, QString>
+parseAddressList(const QString& text);
+
+// The placeholder `read -o` replaces by each unit's address.
+inline constexpr char AddressPlaceholder[] = "{address}";
+
+// `pattern` with every {address} replaced by `address`.
+[[nodiscard]] QString withAddress(const QString& pattern, std::uint8_t address);
 
 // `arguments` without the program name.
 [[nodiscard]] ParsedCommandLine parseCommandLine(const QStringList& arguments);

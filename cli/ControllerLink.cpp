@@ -165,6 +165,10 @@ void ControllerLink::open(const Settings& settings) {
     m_timer.start();
 }
 
+void ControllerLink::switchAddress(std::uint8_t address) {
+    m_session->engine().switchDeviceAddress(address);
+}
+
 void ControllerLink::waitFor(const std::function<bool()>& done) {
     while (!done()) {
         if (!m_fault.isEmpty()) {

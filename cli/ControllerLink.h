@@ -58,6 +58,10 @@ public:
     // Opens the port with 8 data bits, no parity, one stop bit; throws LinkError.
     void open(const Settings& settings);
 
+    // Requests go to `address` from now on: the next unit on the same bus. Nothing is in flight
+    // between two operations, so the switch takes no bus time.
+    void switchAddress(std::uint8_t address);
+
     // Read All: holding registers 0 ... 46. Throws LinkError.
     [[nodiscard]] config::ReadAllTransaction::Registers readAll();
     // The firmware version text. Throws LinkError.

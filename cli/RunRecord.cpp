@@ -25,6 +25,11 @@ QString recordFileName(const QDateTime& started, const QString& tag, const QStri
     return name + QLatin1Char('_') + command + QStringLiteral(".json");
 }
 
+QString recordFileName(const QDateTime& started, const QString& tag, const QString& command,
+                       std::uint8_t address) {
+    return recordFileName(started, tag, QStringLiteral("address%1_%2").arg(address).arg(command));
+}
+
 QString recordFolderProblem(const QString& folder) {
     if (!QDir().mkpath(folder)) {
         return QStringLiteral("cannot make the record folder %1").arg(folder);

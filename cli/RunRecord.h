@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstdint>
+
 namespace climate::cli {
 
 // The file name a record of a run gets in its folder: the start time in UTC to the millisecond,
@@ -13,6 +15,10 @@ namespace climate::cli {
 // "20261211T004512.042Z_SN0012345_write.json".
 [[nodiscard]] QString recordFileName(const QDateTime& started, const QString& tag,
                                      const QString& command);
+// The same for one of several units of a run, its address before the command:
+// "20261211T004512.042Z_SN0012345_address2_write.json".
+[[nodiscard]] QString recordFileName(const QDateTime& started, const QString& tag,
+                                     const QString& command, std::uint8_t address);
 
 // `record` as JSON text; with `samples`, its last member is "samples", the array of those texts
 // (each a JSON object whose keys keep their order, which a QJsonObject would sort).

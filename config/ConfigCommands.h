@@ -11,6 +11,9 @@ using link::ConfigCommand;
 
 namespace ConfigMessages {
 inline constexpr link::MessageText OutOfRange{"Data out of range!!", "Set Unsuccessfully"};
+inline constexpr const char* BusyText = "Systerm Busy,Please Wait";
+// Read All, the firmware read and both curve draws use the Internal Fan group's busy caption.
+inline constexpr link::MessageText Busy{BusyText, "Set Intfan1!"};
 } // namespace ConfigMessages
 
 } // namespace climate::config

@@ -9,7 +9,7 @@
 #include "link/CommEngine.h"
 #include "link/Invariant.h"
 #include "link/NumberText.h"
-#include "link/PortGate.h"
+#include "session/PostGate.h"
 
 #include <QLabel>
 
@@ -18,6 +18,7 @@
 namespace climate::config {
 
 using namespace climate::link;
+using namespace climate::session;
 
 namespace {
 
@@ -55,7 +56,7 @@ void ConfigurationPage::makeSetAllRun() {
 ConfigurationPage::~ConfigurationPage() = default;
 
 void ConfigurationPage::Button12Click() {
-    if (!mayPost(m_view.port, m_engine, SharedMessages::Busy)) {
+    if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
         return;
     }
     m_engine.postCommand(codeOf(ConfigCommand::ReadAll));
@@ -91,7 +92,7 @@ void ConfigurationPage::groupAccepted(const ParameterGroup& group) {
 // nothing unless all convert. Then SetAllRun writes them one after the other and the first
 // failure stops it. One box at the end tells what happened.
 void ConfigurationPage::Button13Click() {
-    if (!mayPost(m_view.port, m_engine, SharedMessages::Busy)) {
+    if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
         return;
     }
     if (const std::optional<SetAllRefusal> refusal =
@@ -149,7 +150,7 @@ void ConfigurationPage::Button8Click() {
 }
 
 void ConfigurationPage::Button5Click() {
-    if (!mayPost(m_view.port, m_engine, SharedMessages::Busy)) {
+    if (!mayPost(m_view.port, m_engine, ConfigMessages::Busy)) {
         return;
     }
     m_engine.postCommand(codeOf(ConfigCommand::ReadFirmwareVersion));

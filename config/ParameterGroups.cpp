@@ -1,5 +1,6 @@
 #include "ParameterGroups.h"
 
+#include "ConfigCommands.h"
 #include "FieldSource.h"
 
 #include "link/Invariant.h"
@@ -16,7 +17,7 @@ using namespace climate::link;
 
 namespace {
 
-using SharedMessages::BusyText;
+using ConfigMessages::BusyText;
 
 // What the register table does not say about a group: its box's title and its messages.
 struct GroupTexts {

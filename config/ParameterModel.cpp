@@ -178,6 +178,16 @@ void ParameterModel::readAllReceived(std::span<const std::uint16_t> registers,
     std::copy(registers.begin(), registers.end(), m_lastReadAll->begin());
     m_lastReadAllAddress = address;
     emit lastReadAllChanged();
+    emit readAllArrived();
+}
+
+void ParameterModel::adoptReadAll(std::span<const std::uint16_t> registers,
+                                  std::uint32_t address) {
+    checkInvariant(registers.size() == RegisterCount, "a Read All of another size");
+    m_lastReadAll.emplace();
+    std::copy(registers.begin(), registers.end(), m_lastReadAll->begin());
+    m_lastReadAllAddress = address;
+    emit lastReadAllChanged();
 }
 
 void ParameterModel::registersWritten(std::uint16_t firstRegister,

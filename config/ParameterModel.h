@@ -87,6 +87,9 @@ public:
     void registersWritten(std::uint16_t firstRegister, std::span<const std::uint16_t> words);
     // The controller's registers are no longer known (another slave, the port closed).
     void forgetReadAll();
+    // Another unit of the line became the current one: `registers`, from its own earlier Read
+    // All, are what its controller holds. The fields keep their texts.
+    void adoptReadAll(std::span<const std::uint16_t> registers, std::uint32_t address);
 
     [[nodiscard]] const std::optional<Registers>& lastReadAll() const { return m_lastReadAll; }
     // The slave the last Read All came from; meaningful while lastReadAll() holds registers.
@@ -95,6 +98,8 @@ public:
 signals:
     // lastReadAll() changed: a Read All, an accepted write while one is known, or forgotten.
     void lastReadAllChanged();
+    // A Read All has just been accepted (after lastReadAllChanged).
+    void readAllArrived();
 
 private:
     [[nodiscard]] static std::size_t rowIndex(int row) { return static_cast<std::size_t>(row); }

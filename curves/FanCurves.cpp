@@ -3,12 +3,14 @@
 #include "FanCurvePoints.h"
 #include "FanCurveReads.h"
 
-#include "link/PortGate.h"
+#include "config/ConfigCommands.h"
+#include "session/PostGate.h"
 #include "widgets/XYPlot.h"
 
 namespace climate::curves {
 
 using namespace climate::link;
+using namespace climate::session;
 using namespace climate::widgets;
 
 FanCurves::FanCurves(CommEngine& engine, FanCurveReads& reads, const CurveView& view)
@@ -43,7 +45,7 @@ void FanCurves::Button17Click() {
 
 void FanCurves::postDraw(FanCurveRecords::Group group) {
     // Both buttons use the same busy caption.
-    if (!mayPost(m_view.port, m_engine, SharedMessages::Busy)) {
+    if (!mayPost(m_view.port, m_engine, config::ConfigMessages::Busy)) {
         return;
     }
     m_reads.post(group);

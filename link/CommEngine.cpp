@@ -19,9 +19,10 @@ namespace climate::link {
 // transaction being handled, whose lifetime guards the close steps of the boxes it raises.
 class CommEngine::Context final : public TransactionContext {
 public:
-    // During a handler: the raiser's registration as it stands in the table.
-    Context(CommEngine& engine, const std::shared_ptr<const bool>& registered)
-        : m_engine(engine), m_registered(&registered) {}
+    // During a handler: the raiser's registration as it stands in the table, and whether its
+    // reply counts for the link.
+    Context(CommEngine& engine, const std::shared_ptr<const bool>& registered, bool countsForLink)
+        : m_engine(engine), m_registered(&registered), m_countsForLink(countsForLink) {}
     // In a close step: the raiser's registration, known to be alive.
     Context(CommEngine& engine, std::weak_ptr<const bool> raiser)
         : m_engine(engine), m_raiser(std::move(raiser)) {}
@@ -32,8 +33,16 @@ public:
     [[nodiscard]] bool liveCommandPosted() const override {
         return m_engine.m_state.LiveCommand != 0;
     }
-    void MarkLinkAlive() override { m_engine.MarkLinkAlive(); }
-    void keepLinkAliveFor(std::uint8_t ticks) override { m_engine.keepLinkAliveFor(ticks); }
+    void MarkLinkAlive() override {
+        if (m_countsForLink) {
+            m_engine.MarkLinkAlive();
+        }
+    }
+    void keepLinkAliveFor(std::uint8_t ticks) override {
+        if (m_countsForLink) {
+            m_engine.keepLinkAliveFor(ticks);
+        }
+    }
     void purgeInput() override { m_engine.purge(EngineObserver::PurgeReason::AfterReply); }
     void endCommand() override { m_engine.endCommand(); }
     void endLiveCommand() override { m_engine.endLiveCommand(); }
@@ -67,6 +76,7 @@ private:
     CommEngine& m_engine;
     const std::shared_ptr<const bool>* m_registered = nullptr;
     std::weak_ptr<const bool> m_raiser;
+    bool m_countsForLink = true;
 };
 
 // The bus an exclusive cycle gets for one tick: the engine's port, with the observers told.
@@ -277,6 +287,11 @@ void CommEngine::switchDeviceAddress(std::uint32_t address) {
     m_state.DeviceAddress = address;
 }
 
+void CommEngine::setCircleStart(CircleStart start) {
+    m_circleStart = std::move(start);
+    m_pollAddress.reset();
+}
+
 void CommEngine::showMessage(const UserMessage& message, std::function<void()> onClosed) {
     m_messages.show(message, std::move(onClosed));
 }
@@ -302,6 +317,9 @@ void CommEngine::nextPollStep() {
     const std::uint8_t step = m_state.PollStep;
     m_state.PollStep = static_cast<std::uint8_t>((m_state.PollStep + 1) % 4);
     m_state.SendPending = true;
+    if (m_state.PollStep == 0) {
+        m_circleCompleted = true;
+    }
     if (m_pollStepInFlight == step) {
         m_pollStepInFlight.reset();
         settle(Table::PollStep, step, outcomeNow(), nullptr);
@@ -501,8 +519,14 @@ void CommEngine::runTransaction(Table which, std::uint8_t code, const Slot& plac
 void CommEngine::sendTick(Table which, std::uint8_t code, Transaction& transaction) {
     if (which == Table::PollStep) {
         m_pollStepInFlight = code;
+        // Every send of the first step begins a circle: a step that is not answered moves on, and
+        // a restart begins again at the first step.
+        if (code == 0 && m_circleStart) {
+            m_pollAddress = m_circleStart(std::exchange(m_circleCompleted, false));
+            checkInvariant(!m_pollAddress || *m_pollAddress <= 255, "a poll address beyond 255");
+        }
     }
-    m_state.TxFrame = transaction.request(static_cast<std::uint8_t>(m_state.DeviceAddress));
+    m_state.TxFrame = transaction.request(static_cast<std::uint8_t>(addressFor(which)));
     m_port.write(m_state.TxFrame.bytes.data(), m_state.TxFrame.length);
     if (!m_observers.empty()) {
         const EngineObserver::TransactionId id = observedId(which, code);
@@ -537,7 +561,9 @@ void CommEngine::receiveTick(Table which, std::uint8_t code, const Slot& place) 
     m_timerIntervalMs = ReceiveIntervalMs;
     Transaction& transaction = *place.transaction;
     // Built only when an outcome is handed over.
-    const auto context = [this, &place] { return Context(*this, place.alive); };
+    const auto context = [this, &place, which] {
+        return Context(*this, place.alive, countsForLink(which));
+    };
     if (m_state.ReplyWaitTicks >= TimeoutTicks) {
         const Handling handling(m_handling, TransactionOutcome::Timeout);
         Context handler = context();
@@ -557,7 +583,7 @@ void CommEngine::receiveTick(Table which, std::uint8_t code, const Slot& place) 
     }
 
     switch (CheckReply(m_state.reply(), transaction.function(), transaction.replyLength(),
-                       m_state.DeviceAddress)) {
+                       addressFor(which))) {
     case ReplyStatus::Incomplete:
         break;
     case ReplyStatus::WrongHeader: {

@@ -141,6 +141,19 @@ public:
     bool countDownLinkAlive();
     // Requests go to `address` from now on (0 ... 255).
     void switchDeviceAddress(std::uint32_t address);
+
+    // Polling several units on one line: runs as the first step of each polling circle is about
+    // to be sent, and names the address that circle's steps go to (none: DeviceAddress). Commands
+    // and live commands always go to DeviceAddress, the current unit. Replies to a circle of
+    // another unit neither keep the link alive nor move the link bar: those follow the current
+    // unit. Without a hook (the default) every circle polls DeviceAddress.
+    // `previousCompleted`: the circle before ran through all its steps.
+    using CircleStart = std::function<std::optional<std::uint32_t>(bool previousCompleted)>;
+    void setCircleStart(CircleStart start);
+    // The address the running polling circle's steps go to.
+    [[nodiscard]] std::uint32_t pollAddress() const {
+        return m_pollAddress.value_or(m_state.DeviceAddress);
+    }
     void showMessage(const UserMessage& message, std::function<void()> onClosed = {});
 
 private:
@@ -176,6 +189,15 @@ private:
     void purge(EngineObserver::PurgeReason reason);
     void reportPurge(EngineObserver::PurgeReason reason);
     [[nodiscard]] static EngineObserver::TransactionId observedId(Table table, std::uint8_t code);
+
+    // The address a transaction of `table` talks to.
+    [[nodiscard]] std::uint32_t addressFor(Table table) const {
+        return table == Table::PollStep ? pollAddress() : m_state.DeviceAddress;
+    }
+    // A reply to `table` counts for the link: everything but a circle polling another unit.
+    [[nodiscard]] bool countsForLink(Table table) const {
+        return table != Table::PollStep || pollAddress() == m_state.DeviceAddress;
+    }
 
     // The operations of the transactions' context.
     void endCommand();
@@ -213,6 +235,9 @@ private:
     Table m_commandPostedIn = Table::ConfigurationCommand;
     OnEnded m_liveCommandEnded;
     std::optional<std::uint8_t> m_pollStepInFlight;
+    CircleStart m_circleStart;
+    std::optional<std::uint32_t> m_pollAddress;
+    bool m_circleCompleted = false;
     ExclusiveCycle* m_exclusive = nullptr;
     std::optional<TransactionOutcome> m_handling;
     // Calls `report` on each observer.

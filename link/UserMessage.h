@@ -38,14 +38,6 @@ struct MessageText {
     return UserMessage(message.text, message.caption);
 }
 
-// Texts more than one page shows.
-namespace SharedMessages {
-inline constexpr MessageText PortNotOpen{"ComPort Not Open!!", "Comm Error"};
-inline constexpr const char* BusyText = "Systerm Busy,Please Wait";
-// Read All, the firmware read and both curve draws use the Internal Fan group's busy caption.
-inline constexpr MessageText Busy{BusyText, "Set Intfan1!"};
-} // namespace SharedMessages
-
 class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;

@@ -23,7 +23,7 @@ LivePolling::LivePolling(CommEngine& engine, LiveDataModel::Clock clock)
       m_forcedOutput(std::make_unique<ForcedOutputCommand>(m_inputs)) {
     m_model.subscribe(m_inputs);
     for (const PollRead& read : PollCircle) {
-        m_pollSteps.push_back(std::make_unique<PollStep>(read, m_model));
+        m_pollSteps.push_back(std::make_unique<PollStep>(read, m_target));
     }
     using Table = CommEngine::Table;
     for (std::size_t step = 0; step < m_pollSteps.size(); ++step) {

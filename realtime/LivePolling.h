@@ -29,6 +29,11 @@ public:
     [[nodiscard]] const LiveDataModel& model() const { return m_model; }
     [[nodiscard]] LiveCommandInputs& inputs() { return m_inputs; }
 
+    // Where the poll steps decode: `unit`'s own model while the circle polls another unit than
+    // the current one, the page's model (nullptr, the default) otherwise. Changed only between
+    // circles.
+    void decodeInto(LiveDataModel* unit) { m_target = unit != nullptr ? unit : &m_model; }
+
     // Posts the debug temperature (tenths of a degree, or DebugTemperatureCommand::OutOfRange)
     // as live command 1.
     void postDebugTemperature(std::int16_t tenths);
@@ -42,6 +47,7 @@ public:
 private:
     link::CommEngine& m_engine;
     LiveDataModel m_model;
+    LiveDataModel* m_target = &m_model;
     LiveCommandInputs m_inputs;
     std::vector<std::unique_ptr<PollStep>> m_pollSteps;
     std::unique_ptr<DebugTemperatureCommand> m_debugTemperature;

@@ -2,15 +2,15 @@
 
 namespace climate::realtime {
 
-PollStep::PollStep(const PollRead& read, LiveDataModel& model)
-    : PollTransaction(read.shape(), read.moveOnAtBadCrc), m_read(read), m_model(model) {}
+PollStep::PollStep(const PollRead& read, LiveDataModel* const& target)
+    : PollTransaction(read.shape(), read.moveOnAtBadCrc), m_read(read), m_target(target) {}
 
 void PollStep::decode(std::span<const std::uint8_t> reply) {
-    m_read.decode(reply, m_model.record());
+    m_read.decode(reply, m_target->record());
 }
 
 void PollStep::afterDecode() {
-    m_model.groupDecoded(m_read.group);
+    m_target->groupDecoded(m_read.group);
 }
 
 } // namespace climate::realtime

@@ -9,11 +9,12 @@
 
 namespace climate::realtime {
 
-// A poll step made of its row of the circle: it decodes an accepted reply into the model's record
-// and, once the circle has moved on, publishes the group.
+// A poll step made of its row of the circle: it decodes an accepted reply into the record of the
+// model `target` points to (the unit the circle polls) and, once the circle has moved on,
+// publishes the group there.
 class PollStep : public link::PollTransaction {
 public:
-    PollStep(const PollRead& read, LiveDataModel& model);
+    PollStep(const PollRead& read, LiveDataModel* const& target);
 
 protected:
     void decode(std::span<const std::uint8_t> reply) override;
@@ -21,7 +22,7 @@ protected:
 
 private:
     const PollRead& m_read;
-    LiveDataModel& m_model;
+    LiveDataModel* const& m_target;
 };
 
 } // namespace climate::realtime

@@ -6,7 +6,7 @@
 #include "link/CommEngine.h"
 #include "link/LinkState.h"
 #include "link/Page.h"
-#include "link/PortGate.h"
+#include "session/PostGate.h"
 #include "widgets/RockerSwitch.h"
 #include "widgets/RoundLed.h"
 
@@ -15,6 +15,7 @@
 namespace climate::realtime {
 
 using namespace climate::link;
+using namespace climate::session;
 using namespace climate::widgets;
 
 // The page's instruments: each group as its row shows it, and the link-loss clearing.

@@ -4,11 +4,15 @@
 #include "LinkControl.h"
 #include "RegisterTable.h"
 #include "RequestStats.h"
+#include "UnitBus.h"
 #include "UnitModel.h"
 #include "UnitRegisters.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace sim {
@@ -20,6 +24,12 @@ constexpr std::string_view Reference =
 "ok ..." or "error <reason>"; TABLE is hr, ir, coil or di; numbers are decimal or 0x hex.
 
 Console commands:
+  unit N COMMAND             COMMAND for the unit at slave address N only, when the simulator
+                             serves several (--address 1-3), e.g. "unit 2 silent on" or
+                             "unit 3 get hr 27". Without it a command acts on every unit, but
+                             get, faults and stats (not stats reset) show the first unit
+                             listed. The line's commands (noise, pull, plug, help, quit) take no
+                             unit.
   get TABLE START [COUNT]    "ok v1 v2 ...": COUNT values (default 1) from START; registers as
                              unsigned 16-bit decimal, coils and inputs as 0 or 1.
   set TABLE ADDR VALUE       store one value as a bus write would (holding 27 moves the unit to a
@@ -30,7 +40,9 @@ Console commands:
   unpin [TABLE ADDR]         release one pinned value, or every pinned value.
   model on|off               run or freeze the model that moves once a second.
   step [N]                   advance the model by N seconds at once (default 1), also when frozen.
-  address N                  change the unit's slave address, 1..255 (same as set hr 27 N).
+  address N                  change the unit's slave address, 1..255 (same as set hr 27 N); an
+                             address another unit has is refused, and so is moving several
+                             units at once.
   silent on|off              ignore every request: nothing is answered or carried out.
   delay MS                   wait MS milliseconds before every reply (0: answer at once).
   wrongaddress [N] [count=C]
@@ -53,6 +65,8 @@ Console commands:
                              over TCP listen again on the same port: "ok HOST:PORT".
   stats [reset]              "ok requests=N fc1=N fc2=N fc3=N fc4=N fc5=N fc6=N fc16=N other=N
                              ignored=N silenced=N exceptions=N replies=N skipped=N", or zero them.
+                             Each unit counts what it hears: ignored holds the frames for other
+                             units too, skipped the line's stray bytes.
   help                       one line listing the commands.
   quit                       answer ok, then stop as on SIGTERM.
 
@@ -61,8 +75,11 @@ replies, count=always to every reply until "clear". Arming one again replaces it
 )";
 
 constexpr std::string_view CommandList =
-    "get set unpin model step address silent delay wrongaddress wrongfunction badcrc exception "
-    "split debugreply noise clear faults pull plug stats help quit";
+    "unit get set unpin model step address silent delay wrongaddress wrongfunction badcrc "
+    "exception split debugreply noise clear faults pull plug stats help quit";
+
+// Commands for the line all units share, which no unit prefix may aim.
+constexpr std::array<std::string_view, 5> LineCommands{"noise", "pull", "plug", "help", "quit"};
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -118,6 +135,10 @@ std::string range(long low, long high) {
     return std::to_string(low) + ".." + std::to_string(high);
 }
 
+// Two units at one address would garble each other's replies, so units move one by one.
+constexpr const char* OneMoveAtATime =
+    "several units cannot move to one address: move one with unit N address M";
+
 std::optional<bool> parseSwitch(std::string_view word) {
     if (word == "on") {
         return true;
@@ -132,67 +153,106 @@ std::optional<bool> parseSwitch(std::string_view word) {
 
 CommandInterpreter::CommandInterpreter(UnitModel& model, FaultPlan& faults, RequestStats& stats,
                                        LinkControl& link)
-    : m_model(model), m_faults(faults), m_stats(stats), m_link(link) {}
+    : m_units{{&model, &faults, &stats}}, m_link(link) {}
+
+CommandInterpreter::CommandInterpreter(UnitBus& units, LinkControl& link) : m_link(link) {
+    for (const auto& unit : units.units()) {
+        m_units.push_back({&unit->model, &unit->faults, &unit->server.stats()});
+    }
+}
 
 std::string_view CommandInterpreter::reference() {
     return Reference;
 }
 
 std::string CommandInterpreter::execute(std::string_view line) {
-    const Words words = splitWords(line);
+    Words words = splitWords(line);
     if (words.empty()) {
         return {};
     }
+    if (words.front() != "unit") {
+        return execute(words, m_units);
+    }
+    const auto address = words.size() >= 3 ? parseNumber(words[1]) : std::nullopt;
+    if (!address || words[2] == "unit") {
+        return error("usage: unit N COMMAND");
+    }
+    const auto unit = std::ranges::find_if(m_units, [&address](const Unit& candidate) {
+        return candidate.model->address() == *address;
+    });
+    if (unit == m_units.end()) {
+        std::string served;
+        for (const Unit& candidate : m_units) {
+            served += ' ' + std::to_string(candidate.model->address());
+        }
+        return error("no unit at address " + std::to_string(*address) + " (units at" + served +
+                     ")");
+    }
+    words.erase(words.begin(), words.begin() + 2);
+    if (std::ranges::find(LineCommands, words.front()) != LineCommands.end()) {
+        return error(std::string(words.front()) + " is for the line, not for one unit");
+    }
+    return execute(words, {*unit});
+}
+
+std::string CommandInterpreter::execute(const Words& words, const Units& units) {
     const std::string_view command = words.front();
     if (command == "get") {
-        return get(words);
+        return get(words, units.front());
     }
     if (command == "set") {
-        return set(words);
+        return set(words, units);
     }
     if (command == "unpin") {
-        return unpin(words);
+        return unpin(words, units);
     }
     if (command == "model") {
-        return model(words);
+        return model(words, units);
     }
     if (command == "step") {
-        return step(words);
+        return step(words, units);
     }
     if (command == "address") {
-        return address(words);
+        return address(words, units);
     }
     if (command == "silent") {
-        return silent(words);
+        return silent(words, units);
     }
     if (command == "delay") {
-        return delay(words);
+        return delay(words, units);
     }
     if (command == "wrongaddress" || command == "wrongfunction" || command == "badcrc" ||
         command == "exception" || command == "split") {
-        return oneShot(words);
+        return oneShot(words, units);
     }
     if (command == "debugreply") {
-        return debugReply(words);
-    }
-    if (command == "noise") {
-        return noise(words);
+        return debugReply(words, units);
     }
     if (command == "stats") {
-        return stats(words);
+        return stats(words, units);
+    }
+    if (command == "clear" && words.size() == 1) {
+        for (const Unit& unit : units) {
+            unit.faults->clear();
+        }
+        return ok();
+    }
+    if (command == "faults" && words.size() == 1) {
+        return ok(units.front().faults->describe());
+    }
+    return lineCommand(words);
+}
+
+std::string CommandInterpreter::lineCommand(const Words& words) {
+    const std::string_view command = words.front();
+    if (command == "noise") {
+        return noise(words);
     }
     if (command == "plug") {
         return words.size() == 1 ? plug() : error("usage: plug");
     }
     if (words.size() != 1) {
         return error("usage: " + std::string(command) + " takes no arguments");
-    }
-    if (command == "clear") {
-        m_faults.clear();
-        return ok();
-    }
-    if (command == "faults") {
-        return ok(m_faults.describe());
     }
     if (command == "pull") {
         m_link.pull();
@@ -208,7 +268,7 @@ std::string CommandInterpreter::execute(std::string_view line) {
     return error("unknown command '" + std::string(command) + "' (try help)");
 }
 
-std::string CommandInterpreter::get(const Words& words) const {
+std::string CommandInterpreter::get(const Words& words, const Unit& unit) {
     if (words.size() < 3 || words.size() > 4) {
         return error("usage: get hr|ir|coil|di START [COUNT]");
     }
@@ -230,12 +290,12 @@ std::string CommandInterpreter::get(const Words& words) const {
         if (i) {
             values += ' ';
         }
-        values += std::to_string(m_model.value(*table, static_cast<int>(*start + i)));
+        values += std::to_string(unit.model->value(*table, static_cast<int>(*start + i)));
     }
     return ok(values);
 }
 
-std::string CommandInterpreter::set(const Words& words) {
+std::string CommandInterpreter::set(const Words& words, const Units& units) {
     if (words.size() != 4) {
         return error("usage: set hr|ir|coil|di ADDR VALUE");
     }
@@ -253,17 +313,27 @@ std::string CommandInterpreter::set(const Words& words) {
     if (!value) {
         return error("VALUE must be " + (isBitTable(*table) ? range(0, 1) : range(-32768, 65535)));
     }
-    const auto word = static_cast<std::uint16_t>(*value & 0xFFFF);
-    if (const auto reason = UnitModel::refusal(*table, static_cast<int>(*address), word)) {
-        return error(*reason);
+    if (*table == RegisterTable::HoldingRegister && *address == reg::Address && units.size() > 1) {
+        return error(OneMoveAtATime);
     }
-    m_model.pin(*table, static_cast<int>(*address), word);
+    const auto word = static_cast<std::uint16_t>(*value & 0xFFFF);
+    // Every unit takes the value or none does.
+    for (const Unit& unit : units) {
+        if (const auto reason = unit.model->refusal(*table, static_cast<int>(*address), word)) {
+            return error(*reason);
+        }
+    }
+    for (const Unit& unit : units) {
+        unit.model->pin(*table, static_cast<int>(*address), word);
+    }
     return ok();
 }
 
-std::string CommandInterpreter::unpin(const Words& words) {
+std::string CommandInterpreter::unpin(const Words& words, const Units& units) {
     if (words.size() == 1) {
-        m_model.unpinAll();
+        for (const Unit& unit : units) {
+            unit.model->unpinAll();
+        }
         return ok();
     }
     if (words.size() != 3) {
@@ -277,20 +347,24 @@ std::string CommandInterpreter::unpin(const Words& words) {
     if (!address) {
         return error("ADDR must be " + range(0, tableSize(*table) - 1));
     }
-    m_model.unpin(*table, static_cast<int>(*address));
+    for (const Unit& unit : units) {
+        unit.model->unpin(*table, static_cast<int>(*address));
+    }
     return ok();
 }
 
-std::string CommandInterpreter::model(const Words& words) {
+std::string CommandInterpreter::model(const Words& words, const Units& units) {
     const auto on = words.size() == 2 ? parseSwitch(words[1]) : std::nullopt;
     if (!on) {
         return error("usage: model on|off");
     }
-    m_model.setRunning(*on);
+    for (const Unit& unit : units) {
+        unit.model->setRunning(*on);
+    }
     return ok();
 }
 
-std::string CommandInterpreter::step(const Words& words) {
+std::string CommandInterpreter::step(const Words& words, const Units& units) {
     if (words.size() > 2) {
         return error("usage: step [N]");
     }
@@ -298,41 +372,54 @@ std::string CommandInterpreter::step(const Words& words) {
     if (!seconds) {
         return error("N must be " + range(1, 86400));
     }
-    for (long i = 0; i < *seconds; ++i) {
-        m_model.advance();
+    for (const Unit& unit : units) {
+        for (long i = 0; i < *seconds; ++i) {
+            unit.model->advance();
+        }
     }
     return ok();
 }
 
-std::string CommandInterpreter::address(const Words& words) {
+std::string CommandInterpreter::address(const Words& words, const Units& units) {
     const auto address = words.size() == 2 ? parseInRange(words[1], 1, 255) : std::nullopt;
     if (!address) {
         return error("usage: address N (N = 1..255)");
     }
-    m_model.write(RegisterTable::HoldingRegister, reg::Address,
-                  static_cast<std::uint16_t>(*address));
+    if (units.size() > 1) {
+        return error(OneMoveAtATime);
+    }
+    UnitModel& model = *units.front().model;
+    const auto word = static_cast<std::uint16_t>(*address);
+    if (const auto reason = model.refusal(RegisterTable::HoldingRegister, reg::Address, word)) {
+        return error(*reason);
+    }
+    model.write(RegisterTable::HoldingRegister, reg::Address, word);
     return ok();
 }
 
-std::string CommandInterpreter::silent(const Words& words) {
+std::string CommandInterpreter::silent(const Words& words, const Units& units) {
     const auto on = words.size() == 2 ? parseSwitch(words[1]) : std::nullopt;
     if (!on) {
         return error("usage: silent on|off");
     }
-    m_faults.setSilent(*on);
+    for (const Unit& unit : units) {
+        unit.faults->setSilent(*on);
+    }
     return ok();
 }
 
-std::string CommandInterpreter::delay(const Words& words) {
+std::string CommandInterpreter::delay(const Words& words, const Units& units) {
     const auto ms = words.size() == 2 ? parseInRange(words[1], 0, 60000) : std::nullopt;
     if (!ms) {
         return error("usage: delay MS (MS = 0..60000)");
     }
-    m_faults.setDelay(std::chrono::milliseconds(*ms));
+    for (const Unit& unit : units) {
+        unit.faults->setDelay(std::chrono::milliseconds(*ms));
+    }
     return ok();
 }
 
-std::string CommandInterpreter::oneShot(const Words& words) {
+std::string CommandInterpreter::oneShot(const Words& words, const Units& units) {
     Words arguments(words.begin() + 1, words.end());
     int count = 1;
     if (!arguments.empty() && arguments.back().starts_with("count=")) {
@@ -348,6 +435,8 @@ std::string CommandInterpreter::oneShot(const Words& words) {
         arguments.pop_back();
     }
 
+    // Checked first, then armed on every unit.
+    std::function<void(FaultPlan&)> arm;
     const std::string_view command = words.front();
     if (command == "wrongaddress") {
         if (arguments.size() > 1) {
@@ -361,22 +450,24 @@ std::string CommandInterpreter::oneShot(const Words& words) {
             }
             address = static_cast<std::uint8_t>(*parsed);
         }
-        m_faults.armWrongAddress(address, count);
+        arm = [address, count](FaultPlan& faults) { faults.armWrongAddress(address, count); };
     } else if (command == "wrongfunction" || command == "badcrc") {
         if (!arguments.empty()) {
             return error("usage: " + std::string(command) + " [count=C]");
         }
         if (command == "badcrc") {
-            m_faults.armBadCrc(count);
+            arm = [count](FaultPlan& faults) { faults.armBadCrc(count); };
         } else {
-            m_faults.armWrongFunction(count);
+            arm = [count](FaultPlan& faults) { faults.armWrongFunction(count); };
         }
     } else if (command == "exception") {
         const auto code = arguments.size() == 1 ? parseInRange(arguments[0], 1, 11) : std::nullopt;
         if (!code) {
             return error("usage: exception CODE [count=C] (CODE = 1..11)");
         }
-        m_faults.armException(static_cast<std::uint8_t>(*code), count);
+        arm = [code = static_cast<std::uint8_t>(*code), count](FaultPlan& faults) {
+            faults.armException(code, count);
+        };
     } else {
         const auto bytes =
             arguments.size() == 2 ? parseInRange(arguments[0], 1, 256) : std::nullopt;
@@ -385,21 +476,27 @@ std::string CommandInterpreter::oneShot(const Words& words) {
         if (!bytes || !gap) {
             return error("usage: split BYTES MS [count=C] (BYTES = 1..256, MS = 0..60000)");
         }
-        m_faults.armSplit(static_cast<int>(*bytes), std::chrono::milliseconds(*gap), count);
+        arm = [bytes = static_cast<int>(*bytes), gap = std::chrono::milliseconds(*gap),
+               count](FaultPlan& faults) { faults.armSplit(bytes, gap, count); };
+    }
+    for (const Unit& unit : units) {
+        arm(*unit.faults);
     }
     return ok();
 }
 
-std::string CommandInterpreter::debugReply(const Words& words) {
-    if (words.size() == 2 && words[1] == "off") {
-        m_faults.setDebugReply(std::nullopt);
-        return ok();
+std::string CommandInterpreter::debugReply(const Words& words, const Units& units) {
+    std::optional<std::uint16_t> reply;
+    if (words.size() != 2 || words[1] != "off") {
+        const auto value = words.size() == 2 ? parseInRange(words[1], -32768, 65535) : std::nullopt;
+        if (!value) {
+            return error("usage: debugreply V|off (V = -32768..65535)");
+        }
+        reply = static_cast<std::uint16_t>(*value & 0xFFFF);
     }
-    const auto value = words.size() == 2 ? parseInRange(words[1], -32768, 65535) : std::nullopt;
-    if (!value) {
-        return error("usage: debugreply V|off (V = -32768..65535)");
+    for (const Unit& unit : units) {
+        unit.faults->setDebugReply(reply);
     }
-    m_faults.setDebugReply(static_cast<std::uint16_t>(*value & 0xFFFF));
     return ok();
 }
 
@@ -412,12 +509,14 @@ std::string CommandInterpreter::noise(const Words& words) {
     return ok();
 }
 
-std::string CommandInterpreter::stats(const Words& words) {
+std::string CommandInterpreter::stats(const Words& words, const Units& units) {
     if (words.size() == 1) {
-        return ok(m_stats.format());
+        return ok(units.front().stats->format());
     }
     if (words.size() == 2 && words[1] == "reset") {
-        m_stats = RequestStats();
+        for (const Unit& unit : units) {
+            *unit.stats = RequestStats();
+        }
         return ok();
     }
     return error("usage: stats [reset]");

@@ -139,7 +139,7 @@ std::vector<std::uint8_t> ModbusResponder::respond(std::span<const std::uint8_t>
     }
     for (const auto& [address, value] : registerWrites(request)) {
         if (address < HoldingRegisterCount &&
-            UnitModel::refusal(RegisterTable::HoldingRegister, address, value)) {
+            model.refusal(RegisterTable::HoldingRegister, address, value)) {
             return exception(request, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
         }
     }

@@ -17,7 +17,8 @@ class UnitModel;
 // Builds the unit's Modbus RTU replies with libmodbus. libmodbus writes each reply into a pipe
 // instead of the line, so the caller can still fault it before sending. Serves functions 1, 2,
 // 3, 4, 5, 6 and 16 on the model's tables; other functions get the exception Illegal Function,
-// requests outside the tables Illegal Data Address, malformed quantities Illegal Data Value.
+// requests outside the tables Illegal Data Address, malformed quantities and values the model
+// refuses (an unusable or taken slave address) Illegal Data Value.
 class ModbusResponder {
 public:
     ModbusResponder();

@@ -2,15 +2,13 @@
 
 #include "PtyLink.h"
 
-#include "RegisterTable.h"
-#include "UnitRegisters.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -38,8 +36,6 @@ Simulator::Simulator(Options options) : m_options(std::move(options)) {
     } else {
         m_link = std::make_unique<PtyLink>(m_options.link, m_options.baud);
     }
-    m_model.write(RegisterTable::HoldingRegister, reg::Address,
-                  static_cast<std::uint16_t>(m_options.address));
 }
 
 void Simulator::restartStream() {
@@ -126,7 +122,7 @@ int Simulator::run() {
         }
         serveFrames(now);
         writeDue(now);
-        tickModel(now);
+        tickModels(now);
     }
     m_link->pull();
     return 0;
@@ -139,7 +135,7 @@ int Simulator::pollTimeout(Clock::time_point now) const {
             wake = when;
         }
     };
-    if (m_model.isRunning()) {
+    if (anyModelRunning()) {
         consider(m_modelWasRunning ? m_nextTick : now + ModelPeriod);
     }
     if (!m_output.empty() && !m_waitingWritable) {
@@ -166,7 +162,7 @@ void Simulator::readConsole() {
         return;
     }
     if (got <= 0) {
-        // End of input only ends the console; the unit keeps serving.
+        // End of input only ends the console; the units keep serving.
         m_consoleOpen = false;
         if (!m_consoleBuffer.empty()) {
             printLine(m_console.execute(m_consoleBuffer));
@@ -219,13 +215,13 @@ void Simulator::serveFrames(Clock::time_point now) {
     };
     const std::size_t skippedBefore = m_framer.skippedBytes() + m_mbapFramer.skippedBytes();
     while (const auto frame = m_framer.next(now)) {
-        queue(m_server.serve(*frame));
+        queue(m_units.serve(*frame));
     }
     while (const auto request = m_mbapFramer.next()) {
-        queue(toMbapReply(m_server.serve(request->rtu), request->transactionId));
+        queue(toMbapReply(m_units.serve(request->rtu), request->transactionId));
     }
-    m_server.stats().skippedBytes +=
-        static_cast<long>(m_framer.skippedBytes() + m_mbapFramer.skippedBytes() - skippedBefore);
+    m_units.countSkipped(
+        static_cast<long>(m_framer.skippedBytes() + m_mbapFramer.skippedBytes() - skippedBefore));
 }
 
 void Simulator::writeDue(Clock::time_point now) {
@@ -264,8 +260,14 @@ void Simulator::writeDue(Clock::time_point now) {
     }
 }
 
-void Simulator::tickModel(Clock::time_point now) {
-    if (!m_model.isRunning()) {
+bool Simulator::anyModelRunning() const {
+    return std::ranges::any_of(m_units.units(),
+                               [](const auto& unit) { return unit->model.isRunning(); });
+}
+
+// One clock for every unit: a unit switched on while others run moves on their next second.
+void Simulator::tickModels(Clock::time_point now) {
+    if (!anyModelRunning()) {
         m_modelWasRunning = false;
         return;
     }
@@ -277,7 +279,11 @@ void Simulator::tickModel(Clock::time_point now) {
     if (now < m_nextTick) {
         return;
     }
-    m_model.advance();
+    for (const auto& unit : m_units.units()) {
+        if (unit->model.isRunning()) {
+            unit->model.advance();
+        }
+    }
     m_nextTick += ModelPeriod;
     // After a long stall, start counting again instead of catching up in a burst.
     if (m_nextTick <= now) {

@@ -8,8 +8,7 @@
 #include "RequestFramer.h"
 #include "TcpLink.h"
 #include "UniqueFd.h"
-#include "UnitModel.h"
-#include "UnitServer.h"
+#include "UnitBus.h"
 
 #include <chrono>
 #include <deque>
@@ -22,9 +21,9 @@
 
 namespace sim {
 
-// The simulator process: serves the unit on a pseudo-terminal or a TCP port, takes console
-// commands from standard input and moves the model once a second, all from one poll() loop that
-// sleeps until the next thing is due.
+// The simulator process: serves its units on a pseudo-terminal or a TCP port, takes console
+// commands from standard input and moves the units' models once a second, all from one poll()
+// loop that sleeps until the next thing is due.
 class Simulator final : public LinkControl {
 public:
     // How requests and replies travel over TCP: RTU frames as they are (a serial device server)
@@ -35,7 +34,7 @@ public:
         std::filesystem::path link;           // the pseudo-terminal's link, or
         std::optional<TcpLink::Endpoint> tcp; // the address to listen on
         Framing framing = Framing::Rtu;
-        int address = 1;
+        std::vector<int> addresses{1}; // one unit each, the first as a lone unit behaves
         int baud = 9600;
     };
 
@@ -62,15 +61,14 @@ private:
     void readLine(Clock::time_point now);
     void serveFrames(Clock::time_point now);
     void writeDue(Clock::time_point now);
-    void tickModel(Clock::time_point now);
+    void tickModels(Clock::time_point now);
+    [[nodiscard]] bool anyModelRunning() const;
     // Forgets what was on its way to the client and what it had half sent.
     void restartStream();
 
     Options m_options;
-    UnitModel m_model;
-    FaultPlan m_faults;
-    UnitServer m_server{m_model, m_faults};
-    CommandInterpreter m_console{m_model, m_faults, m_server.stats(), *this};
+    UnitBus m_units{m_options.addresses};
+    CommandInterpreter m_console{m_units, *this};
     std::unique_ptr<Line> m_link;
     RequestFramer m_framer;
     MbapRequestFramer m_mbapFramer;

@@ -34,6 +34,8 @@ constexpr std::array HoldingDefaults{
 static_assert(HoldingDefaults.size() == HoldingRegisterCount);
 
 constexpr int CompressorMinRpm = 2000;
+constexpr double CabinetAtStart = 27.0;
+constexpr double OutsideAtStart = 32.0;
 
 int tenths(double value) {
     return static_cast<int>(std::lround(value * 10.0));
@@ -41,7 +43,9 @@ int tenths(double value) {
 
 } // namespace
 
-UnitModel::UnitModel() {
+UnitModel::UnitModel(int degreesWarmer)
+    : m_warmer(degreesWarmer), m_cabinet(CabinetAtStart + m_warmer),
+      m_outside(OutsideAtStart + m_warmer), m_coil(m_cabinet) {
     loadDefaults();
     refreshSensors();
     control();
@@ -88,13 +92,19 @@ std::int16_t UnitModel::input(int address) const {
 }
 
 std::optional<std::string> UnitModel::refusal(RegisterTable which, int address,
-                                              std::uint16_t value) {
+                                              std::uint16_t value) const {
     if (address < 0 || address >= tableSize(which)) {
         return "address out of range";
     }
-    if (which == RegisterTable::HoldingRegister && address == reg::Address &&
-        (value < 1 || value > 255)) {
+    if (which != RegisterTable::HoldingRegister || address != reg::Address) {
+        return std::nullopt;
+    }
+    if (value < 1 || value > 255) {
         return "slave address must be 1 to 255";
+    }
+    // Two units answering at one address would garble each other's replies on the line.
+    if (value != this->address() && m_addressTaken && m_addressTaken(value)) {
+        return "slave address " + std::to_string(value) + " is taken by another unit";
     }
     return std::nullopt;
 }
@@ -161,8 +171,8 @@ void UnitModel::update(RegisterTable which, int address, int value) {
 void UnitModel::advance() {
     ++m_seconds;
     // Outside air swings by a few degrees over twenty minutes.
-    m_outside =
-        32.0 + 3.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(m_seconds) / 1200.0);
+    m_outside = OutsideAtStart + m_warmer +
+                3.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(m_seconds) / 1200.0);
     // The cabinet leaks towards the outside plus its own heat load; the compressor pulls it down,
     // the heater pushes it up. It moves by a tenth of a degree per second at most.
     const double leak = 0.005 * (m_outside + 5.0 - m_cabinet);

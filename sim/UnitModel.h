@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,14 +16,23 @@ namespace sim {
 // second. Values set by hand can be pinned so that the model leaves them alone.
 class UnitModel {
 public:
-    UnitModel();
+    // Whether another unit on the same line answers at a slave address.
+    using AddressTaken = std::function<bool(int address)>;
+
+    // `degreesWarmer` shifts the unit's cabinet and outside air (and so its temperature readings)
+    // from those of the default unit, so that units side by side read differently.
+    explicit UnitModel(int degreesWarmer = 0);
 
     [[nodiscard]] std::uint16_t value(RegisterTable table, int address) const;
 
     // Why the controller refuses to store this value, if it does (only its own address is
-    // checked: it must stay a usable slave address, 1 to 255).
-    [[nodiscard]] static std::optional<std::string> refusal(RegisterTable table, int address,
-                                                            std::uint16_t value);
+    // checked: it must stay a usable slave address, 1 to 255, and not one that another unit on
+    // the line already answers at).
+    [[nodiscard]] std::optional<std::string> refusal(RegisterTable table, int address,
+                                                     std::uint16_t value) const;
+
+    // Tells the model which addresses the other units on its line answer at.
+    void setAddressTaken(AddressTaken taken) { m_addressTaken = std::move(taken); }
 
     // Stores a value as a bus write does, with the controller's immediate reactions: holding 27
     // moves the unit to a new address, holding 30 switches Temperature1 to the debug value and
@@ -69,11 +79,13 @@ private:
 
     std::array<Table, 4> m_tables{};
     bool m_running = true;
+    AddressTaken m_addressTaken;
 
     // Physical state behind the sensors, in degrees Celsius and volts.
-    double m_cabinet = 27.0;
-    double m_outside = 32.0;
-    double m_coil = 27.0;
+    double m_warmer = 0.0;
+    double m_cabinet = 0.0;
+    double m_outside = 0.0;
+    double m_coil = 0.0;
     double m_voltage = 48.0;
     long m_seconds = 0;
     std::minstd_rand m_noise{20240601};

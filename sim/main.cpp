@@ -1,6 +1,7 @@
 // climate-sim: the enclosure climate controller as a Modbus RTU slave on a pseudo-terminal, or
 // behind a serial device server or Modbus TCP gateway on a TCP port.
 
+#include "AddressList.h"
 #include "CommandInterpreter.h"
 #include "Simulator.h"
 
@@ -13,11 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-constexpr std::string_view Usage = R"(Usage: climate-sim --link PATH [--address N] [--baud B]
-  or:  climate-sim --tcp [HOST:]PORT [--framing rtu|mbap] [--address N]
+constexpr std::string_view Usage = R"(Usage: climate-sim --link PATH [--address LIST] [--baud B]
+  or:  climate-sim --tcp [HOST:]PORT [--framing rtu|mbap] [--address LIST]
 
 Simulates the enclosure climate controller as a Modbus RTU slave (functions 1, 2, 3, 4, 5, 6
 and 16) on a pseudo-terminal or a TCP port, for the service tool and its tests.
@@ -28,7 +30,7 @@ SIGINT, SIGTERM or SIGHUP (or the console command quit), then removes the link a
 status 0.
 
 Commands are read from standard input when one is attached; end of input only ends the
-console, the unit keeps serving. From a test: start it with pipes on standard input and
+console, the units keep serving. From a test: start it with pipes on standard input and
 output, wait for the ready line, then write one command per line and read its one answer
 line before the next; stop it with SIGTERM (it exits at once, status 0, link removed).
 
@@ -43,6 +45,12 @@ port ("ok HOST:PORT").
 
 The unit: coils 0-15, discrete inputs 0-17, input registers 0-26, holding registers 0-46.
 
+Several units can share the line (--address 1-3): each has its own registers, model, faults and
+request counts and answers only at its own address, as a lone unit does. The first one listed
+is exactly the lone unit; each further one runs a degree warmer than the one before it (the
+unit listed third starts with Temperature1 at 290 where the first reads 270), so their readings
+tell them apart. The console's "unit N" prefix aims a command at one of them.
+
 Every second the model moves: Temperature1 (input 4, the cabinet) and Temperature2 (input 5,
 outside) drift slowly in signed tenths of a degree, Temperature3 (input 13) follows the
 compressor, the supply voltage (input 6) stays around 480 tenths of a volt. The internal fans
@@ -55,11 +63,12 @@ speed input 7, current input 8) starts at holding 41 and stops holding 42 lower;
 holding 29, inputs 12/13 when the voltage is above holding 39 / below holding 40.
 
 Writes take effect at once: holding 27 moves the unit to that address (the write itself is
-answered from the old one; 0 and values above 255 are refused with exception 3); holding 30
-is the debug temperature (1100: the real sensor; -400..999: Temperature1 reads that value);
-coil 12 forces the outputs (every enabled fan at its MaxRev, the compressor at MaxRPM) and
-input 11 reads 1 while it is on. Input registers 15-26 hold the firmware version text,
-two characters per register, high byte first, zero padded.
+answered from the old one; 0, values above 255 and an address another unit on the line has
+are refused with exception 3, and the unit stays); holding 30 is the debug temperature (1100:
+the real sensor; -400..999: Temperature1 reads that value); coil 12 forces the outputs (every
+enabled fan at its MaxRev, the compressor at MaxRPM) and input 11 reads 1 while it is on.
+Input registers 15-26 hold the firmware version text, two characters per register, high byte
+first, zero padded.
 
 Defaults of the holding registers (tenths of a degree, volt and ampere; speeds in RPM):
   0-10   internal fans: StepRev 200, MaxRev 2500, MinRev 1000, StepTemp 50, MaxTemp 350,
@@ -67,7 +76,7 @@ Defaults of the holding registers (tenths of a degree, volt and ampere; speeds i
   11-21  external fans: StepRev 200, MaxRev 3000, MinRev 1200, StepTemp 50, MaxTemp 400,
          MinTemp 300, StopTemp 250, DeltTemp 30, PluseNo 2, fan 1 and fan 2 enabled
   22-26  heater: StartTemp 50, DeltTemp 50, MaxCurrent 150, MinCurrent 20, enabled
-  27     address (the --address value)
+  27     address (its --address value)
   28-29  temperature alarm: HighTemp 550, LowTemp -50
   30     debug temperature 1100
   31-38  zero (calibration offsets, external input disabled, NO)
@@ -91,8 +100,9 @@ Options:
   --framing F        with --tcp: rtu (default) passes RTU frames, CRC included, as they are
                      (the tool's rtu+tcp://HOST:PORT); mbap speaks Modbus TCP
                      (tcp://HOST:PORT).
-  --address N        slave address to answer, 1..255 (default 1). Requests for other
-                     addresses are ignored, broadcasts (address 0) too.
+  --address LIST     slave addresses to answer, 1..255 (default 1), one unit each: a number,
+                     a comma list and ranges (1, 1,2,3, 1-4, 1-4,7), none twice. Requests
+                     for other addresses are ignored, broadcasts (address 0) too.
   --baud B           line speed set on the pseudo-terminal: 1200, 2400, 4800, 9600, 19200,
                      38400, 57600 or 115200 (default 9600). A pseudo-terminal has no real
                      timing.
@@ -185,11 +195,13 @@ int main(int argc, char** argv) {
             }
             framingGiven = true;
         } else if (argument == "--address") {
-            const auto address = parseInt(value);
-            if (!address || *address < 1 || *address > 255) {
-                return usageError("--address must be 1..255");
+            std::string problem;
+            auto addresses = sim::parseAddressList(value, problem);
+            if (!addresses) {
+                return usageError("--address: " + problem +
+                                  " (a list of 1..255 such as 1, 1,2,3, 1-4 or 1-4,7)");
             }
-            options.address = *address;
+            options.addresses = std::move(*addresses);
         } else {
             const auto baud = parseInt(value);
             if (!baud || !isKnownBaud(*baud)) {

@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -41,6 +45,47 @@ QString consoleText(const QByteArray& bytes) {
     return text;
 }
 
+// A parameter file's document with `changes` (register -> value text) made to it and `drop` left
+// out.
+void changeFields(QJsonObject& document, const std::map<int, QString>& changes, int drop = -1) {
+    QJsonArray groups = document.value(QStringLiteral("groups")).toArray();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        QJsonObject group = groups[g].toObject();
+        QJsonArray fields;
+        for (const QJsonValue& value : group.value(QStringLiteral("fields")).toArray()) {
+            QJsonObject field = value.toObject();
+            const int reg = field.value(QStringLiteral("register")).toInt();
+            if (reg == drop) {
+                continue;
+            }
+            if (const auto change = changes.find(reg); change != changes.end()) {
+                field.insert(QStringLiteral("value"), change->second);
+            }
+            fields.append(field);
+        }
+        group.insert(QStringLiteral("fields"), fields);
+        groups[g] = group;
+    }
+    document.insert(QStringLiteral("groups"), groups);
+}
+
+// climate-cli with `arguments` on `port`, to its end.
+CliResult runCli(const QStringList& arguments, const QString& port) {
+    QProcess process;
+    process.setProgram(QStringLiteral(CLIMATE_CLI_PATH));
+    process.setArguments(arguments + QStringList{QStringLiteral("--port"), port});
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(' ').toStdString();
+    CliResult result;
+    result.elapsedMs = clock.elapsed();
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = consoleText(process.readAllStandardOutput());
+    result.err = consoleText(process.readAllStandardError());
+    return result;
+}
+
 class CliOnSimulator : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -51,21 +96,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    CliResult cli(const QStringList& arguments) {
-        QProcess process;
-        process.setProgram(QStringLiteral(CLIMATE_CLI_PATH));
-        process.setArguments(arguments + QStringList{QStringLiteral("--port"), sim.portName()});
-        QElapsedTimer clock;
-        clock.start();
-        process.start();
-        EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(' ').toStdString();
-        CliResult result;
-        result.elapsedMs = clock.elapsed();
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = consoleText(process.readAllStandardOutput());
-        result.err = consoleText(process.readAllStandardError());
-        return result;
-    }
+    CliResult cli(const QStringList& arguments) { return runCli(arguments, sim.portName()); }
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
@@ -97,27 +128,8 @@ protected:
     // and `drop` left out.
     QString parameterFile(const QString& name, const std::map<int, QString>& changes,
                           int drop = -1) {
-        return fileFromController(name, [&](QJsonObject& document) {
-            QJsonArray groups = document.value(QStringLiteral("groups")).toArray();
-            for (qsizetype g = 0; g < groups.size(); ++g) {
-                QJsonObject group = groups[g].toObject();
-                QJsonArray fields;
-                for (const QJsonValue& value : group.value(QStringLiteral("fields")).toArray()) {
-                    QJsonObject field = value.toObject();
-                    const int reg = field.value(QStringLiteral("register")).toInt();
-                    if (reg == drop) {
-                        continue;
-                    }
-                    if (const auto change = changes.find(reg); change != changes.end()) {
-                        field.insert(QStringLiteral("value"), change->second);
-                    }
-                    fields.append(field);
-                }
-                group.insert(QStringLiteral("fields"), fields);
-                groups[g] = group;
-            }
-            document.insert(QStringLiteral("groups"), groups);
-        });
+        return fileFromController(
+            name, [&](QJsonObject& document) { changeFields(document, changes, drop); });
     }
 
     // The controller's parameters as a file holding only the group `record` ("TempAlarm").
@@ -593,5 +605,322 @@ std::vector<const char*> transports() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, CliOnSimulator, testing::ValuesIn(transports()));
+
+// Three controllers on one line, as a rack of enclosures is wired: climate-cli --address 1-3 runs
+// each command for each unit in turn on the one port, and says which unit each line, file and
+// record is about.
+class CliOnThreeUnits : public testing::Test {
+protected:
+    void SetUp() override {
+        const QStringList units{QStringLiteral("--address"), QStringLiteral("1,2,3")};
+        const bool started = SimulatorChannel::servesSerialPorts()
+                                 ? sim.start(units)
+                                 : sim.startTcp(QStringLiteral("rtu"), units);
+        ASSERT_TRUE(started) << sim.diagnostics().toStdString();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    CliResult cli(const QStringList& arguments) { return runCli(arguments, sim.portName()); }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    // A console command for one unit ("silent on").
+    bool unitCommand(int unit, const QString& line) {
+        return sim.commandOk(QStringLiteral("unit %1 %2").arg(unit).arg(line));
+    }
+    QString unitAnswer(int unit, const QString& line) {
+        return sim.command(QStringLiteral("unit %1 %2").arg(unit).arg(line));
+    }
+    QStringList holdingRegisters(int unit) {
+        const QString answer = unitAnswer(unit, QStringLiteral("get hr 0 47"));
+        EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
+        return answer.mid(3).split(QLatin1Char(' '));
+    }
+
+    // Unit 1's parameters read as a file, with `changes` made to it.
+    QString approvedFile(const std::map<int, QString>& changes) {
+        const QString base = path(QStringLiteral("base.json"));
+        const CliResult read = cli({QStringLiteral("read"), QStringLiteral("-o"), base});
+        EXPECT_EQ(read.status, 0) << read.err.toStdString();
+        QJsonObject document = readJson(base);
+        changeFields(document, changes);
+        QFile out(path(QStringLiteral("approved.json")));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(document).toJson());
+        return out.fileName();
+    }
+
+    static QJsonObject readJson(const QString& file) {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QJsonDocument::fromJson(in.readAll()).object();
+    }
+
+    // A parameter file's text for `reg`.
+    static QString fieldValue(const QJsonObject& document, int reg) {
+        for (const QJsonValue& group : document.value(QStringLiteral("groups")).toArray()) {
+            for (const QJsonValue& field :
+                 group.toObject().value(QStringLiteral("fields")).toArray()) {
+                if (field.toObject().value(QStringLiteral("register")).toInt() == reg) {
+                    return field.toObject().value(QStringLiteral("value")).toString();
+                }
+            }
+        }
+        return {};
+    }
+
+    // --json's output: one record per line.
+    static std::vector<QJsonObject> jsonLines(const QString& out) {
+        std::vector<QJsonObject> all;
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QJsonParseError error{};
+            all.push_back(QJsonDocument::fromJson(line.toUtf8(), &error).object());
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        }
+        return all;
+    }
+
+    SimulatorProcess sim;
+    QTemporaryDir folder;
+};
+
+// A silent unit in the middle costs its time-out and no more: the unit after it is read, into its
+// own file, and the run ends with the link failure.
+TEST_F(CliOnThreeUnits, ReadSavesOneFilePerUnitPastASilentOne) {
+    ASSERT_TRUE(unitCommand(2, QStringLiteral("silent on")));
+    ASSERT_TRUE(unitCommand(3, QStringLiteral("set hr 28 400")));
+    const CliResult read =
+        cli({QStringLiteral("read"), QStringLiteral("--address"), QStringLiteral("1-3"),
+             QStringLiteral("-o"), path(QStringLiteral("unit{address}.json"))});
+    EXPECT_EQ(read.status, 3) << read.err.toStdString();
+    EXPECT_EQ(read.out,
+              QStringLiteral("unit 1: Saved %1 (firmware DCAC-HEX V1.00).\n"
+                             "unit 3: Saved %2 (firmware DCAC-HEX V1.00).\n")
+                  .arg(path(QStringLiteral("unit1.json")), path(QStringLiteral("unit3.json"))));
+    EXPECT_EQ(read.err, QStringLiteral("climate-cli: unit 2: link failure: Read All: no reply "
+                                       "from address 2 in time\n"));
+    // One reply time-out (as a lone silent unit's), and two units' reads.
+    EXPECT_LT(read.elapsedMs, 6000);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("unit2.json"))));
+    const QJsonObject first = readJson(path(QStringLiteral("unit1.json")));
+    const QJsonObject third = readJson(path(QStringLiteral("unit3.json")));
+    EXPECT_EQ(fieldValue(first, 28), QStringLiteral("55"));
+    EXPECT_EQ(fieldValue(third, 28), QStringLiteral("40"));
+    EXPECT_EQ(
+        first.value(QStringLiteral("header")).toObject().value(QStringLiteral("DeviceAddress")), 1);
+    EXPECT_EQ(
+        third.value(QStringLiteral("header")).toObject().value(QStringLiteral("DeviceAddress")), 3);
+
+    // One file for three units would keep only the last: refused before the bus.
+    const QString statsBefore = unitAnswer(1, QStringLiteral("stats"));
+    const CliResult oneFile =
+        cli({QStringLiteral("read"), QStringLiteral("--address"), QStringLiteral("1-3"),
+             QStringLiteral("-o"), path(QStringLiteral("units.json"))});
+    EXPECT_EQ(oneFile.status, 2);
+    EXPECT_TRUE(oneFile.err.contains(QLatin1String("{address}"))) << oneFile.err.toStdString();
+    EXPECT_EQ(unitAnswer(1, QStringLiteral("stats")), statsBefore);
+}
+
+// A bad file is every unit's problem: said once, nothing sent, and each unit's record says so.
+TEST_F(CliOnThreeUnits, AProblemBeforeTheBusIsEveryUnitsAndSaidOnce) {
+    const QString notJson = path(QStringLiteral("garbage.json"));
+    QFile garbage(notJson);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("{ this is not a parameter file");
+    garbage.close();
+    const QString statsBefore = unitAnswer(1, QStringLiteral("stats"));
+    const CliResult verify = cli({QStringLiteral("verify"), notJson, QStringLiteral("--address"),
+                                  QStringLiteral("1-3"), QStringLiteral("--json")});
+    EXPECT_EQ(verify.status, 2);
+    EXPECT_EQ(verify.err.count(QLatin1Char('\n')), 1) << verify.err.toStdString();
+    EXPECT_FALSE(verify.err.contains(QLatin1String("unit "))) << verify.err.toStdString();
+    const std::vector<QJsonObject> unitRecords = jsonLines(verify.out);
+    ASSERT_EQ(unitRecords.size(), 3U) << verify.out.toStdString();
+    for (int unit = 1; unit <= 3; ++unit) {
+        const QJsonObject& record = unitRecords[static_cast<std::size_t>(unit - 1)];
+        EXPECT_EQ(record.value(QStringLiteral("address")).toInt(), unit);
+        EXPECT_EQ(record.value(QStringLiteral("status")).toInt(-1), 2);
+        EXPECT_FALSE(record.value(QStringLiteral("reason")).toString().isEmpty());
+        EXPECT_FALSE(record.contains(QStringLiteral("bytesSent"))) << "no port was tried";
+    }
+    EXPECT_EQ(unitAnswer(1, QStringLiteral("stats")), statsBefore);
+}
+
+// write to three units, the second silent: the other two get the file, each exactly as a lone unit
+// would, and every unit has its own record line and file.
+TEST_F(CliOnThreeUnits, WriteGivesEachUnitItsOwnRecord) {
+    const QString file = approvedFile(Changes);
+    const QStringList before = holdingRegisters(2);
+    ASSERT_TRUE(unitCommand(2, QStringLiteral("silent on")));
+    ASSERT_TRUE(sim.commandOk(QStringLiteral("stats reset")));
+    const QString records = path(QStringLiteral("records"));
+
+    const CliResult write =
+        cli({QStringLiteral("write"), file, QStringLiteral("--address"), QStringLiteral("1-3"),
+             QStringLiteral("--json"), QStringLiteral("--tag"), QStringLiteral("rack7"),
+             QStringLiteral("--record"), records});
+    EXPECT_EQ(write.status, 3) << write.err.toStdString();
+    const std::vector<QJsonObject> lines = jsonLines(write.out);
+    ASSERT_EQ(lines.size(), 3U) << write.out.toStdString();
+    const int statuses[] = {0, 3, 0};
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        const QJsonObject& record = lines[static_cast<std::size_t>(unit - 1)];
+        EXPECT_EQ(record.value(QStringLiteral("address")).toInt(), unit);
+        EXPECT_EQ(record.value(QStringLiteral("status")).toInt(-1), statuses[unit - 1]);
+        EXPECT_EQ(record.value(QStringLiteral("tag")).toString(), QStringLiteral("rack7"));
+    }
+    for (const QJsonObject& record : {lines[0], lines[2]}) {
+        EXPECT_EQ(record.value(QStringLiteral("result")).toString(), QStringLiteral("pass"));
+        EXPECT_EQ(record.value(QStringLiteral("written")).toArray().size(), 8);
+    }
+    // Each unit's own bytes: the same for the two that took the file; the silent one's request
+    // for the firmware went unanswered.
+    EXPECT_EQ(lines[0].value(QStringLiteral("bytesSent")),
+              lines[2].value(QStringLiteral("bytesSent")));
+    EXPECT_EQ(lines[0].value(QStringLiteral("bytesReceived")),
+              lines[2].value(QStringLiteral("bytesReceived")));
+    EXPECT_EQ(lines[1].value(QStringLiteral("bytesSent")).toInt(), 8);
+    EXPECT_EQ(lines[1].value(QStringLiteral("bytesReceived")).toInt(-1), 0);
+    EXPECT_TRUE(lines[1]
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QLatin1String("no reply from address 2 in time")));
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("written")));
+
+    // The firmware, the eight groups and the read-back for each, as for a lone unit.
+    QStringList expected = before;
+    expected[0] = QStringLiteral("1234");
+    expected[26] = QStringLiteral("0");
+    expected[28] = QStringLiteral("475");
+    expected[43] = QStringLiteral("3210");
+    for (const int unit : {1, 3}) {
+        SCOPED_TRACE(unit);
+        const QString stats = unitAnswer(unit, QStringLiteral("stats"));
+        EXPECT_TRUE(stats.contains(QLatin1String(" requests=10 "))) << stats.toStdString();
+        EXPECT_TRUE(stats.contains(QLatin1String(" fc16=8 "))) << stats.toStdString();
+        QStringList held = expected;
+        held[27] = QString::number(unit); // its own address stays
+        QStringList actual = holdingRegisters(unit);
+        EXPECT_EQ(actual, held);
+    }
+    EXPECT_EQ(holdingRegisters(2), before) << "the silent unit got nothing";
+
+    QStringList saved = QDir(records).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(saved.size(), 3) << saved.join(' ').toStdString();
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        const auto named = std::ranges::find_if(saved, [unit](const QString& name) {
+            return name.endsWith(QStringLiteral("_rack7_address%1_write.json").arg(unit));
+        });
+        ASSERT_NE(named, saved.end()) << saved.join(' ').toStdString();
+        EXPECT_EQ(readJson(QDir(records).filePath(*named)),
+                  lines[static_cast<std::size_t>(unit - 1)]);
+    }
+}
+
+// verify names the unit on each line, and the run's status is its worst unit's: a link failure
+// (3), then a lost record (4), then differences (1).
+TEST_F(CliOnThreeUnits, VerifyNamesEachUnitAndEndsWithTheWorstStatus) {
+    const QString file = approvedFile({});
+    ASSERT_TRUE(unitCommand(3, QStringLiteral("set hr 28 400")));
+    const CliResult text =
+        cli({QStringLiteral("verify"), file, QStringLiteral("--address"), QStringLiteral("1-3")});
+    EXPECT_EQ(text.status, 1) << text.err.toStdString();
+    EXPECT_TRUE(text.err.isEmpty()) << text.err.toStdString();
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << text.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("unit 1: PASS: 39 fields match")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("unit 2: PASS: 39 fields match")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("unit 3: DIFF Temp. Alarm / HighTemp (register 28): file "
+                                       "55, controller 40"));
+    EXPECT_TRUE(lines[3].startsWith(QLatin1String("unit 3: FAIL: 1 of 39 fields differ")))
+        << lines[3].toStdString();
+
+    const struct {
+        const char* addresses;
+        bool secondSilent;
+        bool recordLost;
+        int status;
+        std::vector<int> units;
+    } cases[] = {
+        {"1", false, false, 0, {0}},         {"1,3", false, false, 1, {0, 1}},
+        {"1-3", true, false, 3, {0, 3, 1}},  {"1,3", false, true, 4, {4, 4}},
+        {"3,2,1", true, true, 3, {4, 3, 4}},
+    };
+    const QString records = path(QStringLiteral("records"));
+    ASSERT_TRUE(QDir().mkpath(records));
+    for (const auto& [addresses, secondSilent, recordLost, status, units] : cases) {
+        SCOPED_TRACE(std::string(addresses) + (secondSilent ? " silent" : "") +
+                     (recordLost ? " full disk" : ""));
+        if (recordLost && !FileSizeLimit::available()) {
+            continue;
+        }
+        ASSERT_TRUE(unitCommand(2, secondSilent ? QStringLiteral("silent on")
+                                                : QStringLiteral("silent off")));
+        CliResult run;
+        {
+            const std::optional<FileSizeLimit> fullDisk =
+                recordLost ? std::optional<FileSizeLimit>(std::in_place, 256) : std::nullopt;
+            run = cli({QStringLiteral("verify"), file, QStringLiteral("--address"),
+                       QString::fromLatin1(addresses), QStringLiteral("--json"),
+                       QStringLiteral("--record"), records});
+        }
+        EXPECT_EQ(run.status, status) << run.err.toStdString();
+        const std::vector<QJsonObject> unitRecords = jsonLines(run.out);
+        ASSERT_EQ(unitRecords.size(), units.size()) << run.out.toStdString();
+        const QStringList order = QString::fromLatin1(addresses).split(QLatin1Char(','));
+        for (std::size_t unit = 0; unit < units.size(); ++unit) {
+            EXPECT_EQ(unitRecords[unit].value(QStringLiteral("status")).toInt(-1), units[unit]);
+            if (order.size() == static_cast<qsizetype>(units.size())) {
+                EXPECT_EQ(unitRecords[unit].value(QStringLiteral("address")).toInt(),
+                          order[static_cast<qsizetype>(unit)].toInt());
+            }
+        }
+    }
+}
+
+// live interleaves the units circle by circle, each line led by its unit's address; a unit whose
+// polling fails drops out and the others go on.
+TEST_F(CliOnThreeUnits, LiveLeadsEachLineWithTheUnitsAddress) {
+    ASSERT_TRUE(unitCommand(1, QStringLiteral("set ir 0 1111")));
+    ASSERT_TRUE(unitCommand(3, QStringLiteral("set ir 0 3333")));
+    ASSERT_TRUE(unitCommand(2, QStringLiteral("silent on")));
+    const CliResult live =
+        cli({QStringLiteral("live"), QStringLiteral("--address"), QStringLiteral("1-3"),
+             QStringLiteral("--count"), QStringLiteral("2")});
+    EXPECT_EQ(live.status, 3) << live.err.toStdString();
+    EXPECT_TRUE(live.err.startsWith(QLatin1String("climate-cli: unit 2: link failure: the status "
+                                                  "coils: no reply from address 2 in time")))
+        << live.err.toStdString();
+    const QStringList lines = live.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << live.out.toStdString();
+    const QStringList header = lines[0].split(QLatin1Char(','));
+    EXPECT_EQ(header.mid(0, 3), (QStringList{QStringLiteral("address"), QStringLiteral("time"),
+                                             QStringLiteral("Internal fan 1 (RPM)")}));
+    const QStringList order{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"),
+                            QStringLiteral("3")};
+    for (int row = 1; row < lines.size(); ++row) {
+        const QStringList values = lines[row].split(QLatin1Char(','));
+        ASSERT_EQ(values.size(), header.size()) << lines[row].toStdString();
+        EXPECT_EQ(values[0], order[row - 1]);
+        EXPECT_EQ(values[2], values[0] == QLatin1String("1") ? QStringLiteral("1111")
+                                                             : QStringLiteral("3333"));
+    }
+
+    const CliResult json =
+        cli({QStringLiteral("live"), QStringLiteral("--address"), QStringLiteral("1,3"),
+             QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--format"),
+             QStringLiteral("json")});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const std::vector<QJsonObject> samples = jsonLines(json.out);
+    ASSERT_EQ(samples.size(), 2U);
+    for (const auto& [sample, address, fan] :
+         {std::tuple{samples[0], 1, 1111}, std::tuple{samples[1], 3, 3333}}) {
+        EXPECT_EQ(sample.value(QStringLiteral("address")).toInt(), address);
+        EXPECT_EQ(sample.value(QStringLiteral("Internal fan 1 (RPM)")).toInt(), fan);
+    }
+}
 
 } // namespace

@@ -141,4 +141,100 @@ TEST(CliOptions, RightCommandLinesCarryTheirValues) {
     EXPECT_EQ(find.options->last, 20);
 }
 
+// --address: one unit, a list, ranges and both, in the order given; anything else is refused with
+// a reason, whatever else the command line holds.
+TEST(CliOptions, AnAddressListNamesEachUnitOnceInTheOrderGiven) {
+    using Addresses = std::vector<std::uint8_t>;
+    const struct {
+        const char* text;
+        Addresses addresses;
+    } good[] = {
+        {"1", {1}},
+        {"255", {255}},
+        {"1,2,5", {1, 2, 5}},
+        {"1-4", {1, 2, 3, 4}},
+        {"1-4,7", {1, 2, 3, 4, 7}},
+        {"7,1-2", {7, 1, 2}},
+        {"3-3", {3}},
+        {"09", {9}},
+        {"250-255", {250, 251, 252, 253, 254, 255}},
+    };
+    for (const auto& [text, addresses] : good) {
+        SCOPED_TRACE(text);
+        const auto parsed = parseAddressList(QString::fromLatin1(text));
+        ASSERT_TRUE(std::holds_alternative<Addresses>(parsed))
+            << std::get<QString>(parsed).toStdString();
+        EXPECT_EQ(std::get<Addresses>(parsed), addresses);
+    }
+    const auto all = parseAddressList(QStringLiteral("1-255"));
+    ASSERT_TRUE(std::holds_alternative<Addresses>(all));
+    EXPECT_EQ(std::get<Addresses>(all).size(), 255U);
+
+    const struct {
+        const char* text;
+        const char* named;
+    } bad[] = {
+        {"", "an empty item in ''"},
+        {"1,,2", "an empty item in '1,,2'"},
+        {",1", "an empty item"},
+        {"1,", "an empty item"},
+        {"0", "--address takes 1 to 255"},
+        {"256", "('256')"},
+        {"1-256", "('1-256')"},
+        {"0-3", "('0-3')"},
+        {"x", "('x')"},
+        {"1-", "('1-')"},
+        {"-3", "('-3')"},
+        {"1--3", "('1--3')"},
+        {"1-2-3", "('1-2-3')"},
+        {"+1", "('+1')"},
+        {" 1", "(' 1')"},
+        {"1;2", "('1;2')"},
+        {"99999999999", "--address takes 1 to 255"},
+        {"4-1", "the range 4-1 runs backwards"},
+        {"1,1", "1 is named twice in '1,1'"},
+        {"1-4,3", "3 is named twice"},
+        {"2-5,1-2", "2 is named twice"},
+    };
+    for (const auto& [text, named] : bad) {
+        SCOPED_TRACE(text);
+        const auto parsed = parseAddressList(QString::fromLatin1(text));
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+        EXPECT_TRUE(std::get<QString>(parsed).contains(QString::fromLatin1(named)))
+            << std::get<QString>(parsed).toStdString();
+    }
+}
+
+TEST(CliOptions, SeveralAddressesOnTheCommandLine) {
+    const ParsedCommandLine verify = parseCommandLine(words("verify a.json --port COM3 -a 3,1-2"));
+    ASSERT_TRUE(verify.options.has_value()) << verify.text.toStdString();
+    EXPECT_EQ(verify.options->addresses, (std::vector<std::uint8_t>{3, 1, 2}));
+    EXPECT_EQ(verify.options->address, 3) << "the first unit's";
+    const ParsedCommandLine one = parseCommandLine(words("firmware --port COM3"));
+    ASSERT_TRUE(one.options.has_value());
+    EXPECT_EQ(one.options->addresses, std::vector<std::uint8_t>{1});
+
+    // Several units read into one file each: the name says where each address goes.
+    const ParsedCommandLine read =
+        parseCommandLine(words("read --port COM3 --address 1-3 -o /tmp/unit{address}.json"));
+    ASSERT_TRUE(read.options.has_value()) << read.text.toStdString();
+    EXPECT_EQ(withAddress(read.options->output, 2), QStringLiteral("/tmp/unit2.json"));
+    EXPECT_EQ(withAddress(QStringLiteral("{address}/{address}.json"), 17),
+              QStringLiteral("17/17.json"));
+    ASSERT_TRUE(parseCommandLine(words("read --port COM3 --address 4 -o one.json")).options);
+
+    for (const char* line :
+         {"read --port COM3 --address 1-3 -o units.json",
+          "read --port COM3 --address 1,2 -o {adress}.json", "firmware --port COM3 --address 1,1",
+          "live --port COM3 --address 3-2", "verify a.json --port COM3 --address 1,,2"}) {
+        SCOPED_TRACE(line);
+        const ParsedCommandLine refused = parseCommandLine(words(line));
+        EXPECT_FALSE(refused.options.has_value());
+        EXPECT_EQ(refused.status, ExitStatus::Usage);
+        EXPECT_TRUE(refused.text.contains(QLatin1String("--address")) ||
+                    refused.text.contains(QLatin1String("{address}")))
+            << refused.text.toStdString();
+    }
+}
+
 } // namespace

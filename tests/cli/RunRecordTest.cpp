@@ -21,6 +21,11 @@ TEST(RunRecord, TheNameHoldsTheTimeInUtcAndTheTagMadeSafe) {
               QStringLiteral("20261211T000203.045Z_SN_12_34_5__x_write.json"));
     EXPECT_EQ(recordFileName(started, QString(), QStringLiteral("verify")),
               QStringLiteral("20261211T000203.045Z_verify.json"));
+    // One of several units: its address, so that the units of one run never share a name.
+    EXPECT_EQ(recordFileName(started, QStringLiteral("SN1"), QStringLiteral("write"), 17),
+              QStringLiteral("20261211T000203.045Z_SN1_address17_write.json"));
+    EXPECT_EQ(recordFileName(started, QString(), QStringLiteral("read"), 2),
+              QStringLiteral("20261211T000203.045Z_address2_read.json"));
 }
 
 TEST(RunRecord, ARecordNeverReplacesAnother) {

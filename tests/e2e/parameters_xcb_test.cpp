@@ -8,6 +8,8 @@
 #include "config/ParameterModel.h"
 #include "config/ParameterSets.h"
 #include "link/CommEngine.h"
+#include "session/ControllerSession.h"
+#include "session/PortSettings.h"
 #include "support/RealInput.h"
 #include "support/ScriptedFileChooser.h"
 
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace climate::config;
+using climate::session::PortSettings;
 
 namespace {
 
@@ -125,6 +128,59 @@ TEST_F(ParameterFieldsOnDisplay, AnItemChosenReachesTheModelAndTheModelShowsInTh
     EXPECT_EQ(fan1->currentText().toStdString(), "Enable");
     ASSERT_TRUE(model().lastReadAll().has_value());
     EXPECT_EQ((*model().lastReadAll())[28], 0xFFC9);
+}
+
+class PortSettingsOnDisplay : public WindowOnDisplay {
+protected:
+    PortSettingsOnDisplay() { openPortInSetUp = false; }
+
+    PortSettings& settings() { return form->session().portSettings(); }
+    std::string setting(PortSettings::Row row) { return settings().text(row).toStdString(); }
+};
+
+TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
+    // The start texts are the model's.
+    EXPECT_EQ(setting(PortSettings::Port), "");
+    EXPECT_EQ(setting(PortSettings::BaudRate), "9600");
+    EXPECT_EQ(setting(PortSettings::DataBits), "8");
+
+    // A port typed by name opens: the model has it before the box loses the focus.
+    auto* ports = combo("rdCOM");
+    ASSERT_NE(ports->lineEdit(), nullptr);
+    ports->lineEdit()->clear();
+    ASSERT_EQ(RealInput::typeInto(ports->lineEdit(), sim.portName()), "");
+    EXPECT_EQ(setting(PortSettings::Port), sim.portName().toStdString());
+    ASSERT_EQ(RealInput::click(button("Button1")), "");
+    ASSERT_EQ(button("Button1")->text().toStdString(), "Close")
+        << (messages != nullptr ? messages->describe() : std::string());
+    EXPECT_FALSE(combo("baudrate")->isEnabled());
+
+    // Closed again, the line's boxes take keys and items; Open reads them from the model.
+    ASSERT_EQ(RealInput::click(button("Button1")), "");
+    ASSERT_EQ(button("Button1")->text().toStdString(), "Open");
+    QComboBox* baud = combo("baudrate");
+    ASSERT_TRUE(baud->isEnabled());
+    baud->lineEdit()->clear();
+    ASSERT_EQ(RealInput::typeInto(baud->lineEdit(), QStringLiteral("19200")), "");
+    EXPECT_EQ(setting(PortSettings::BaudRate), "19200");
+    ASSERT_EQ(RealInput::choose(combo("databits"), 3), "");
+    EXPECT_EQ(setting(PortSettings::DataBits), "7");
+    ASSERT_EQ(RealInput::choose(combo("parity"), 2), "");
+    EXPECT_EQ(setting(PortSettings::Parity), "EVEN");
+
+    // A change of the model shows in its box.
+    settings().setText(PortSettings::BaudRate, QStringLiteral("4800"));
+    EXPECT_EQ(baud->currentText().toStdString(), "4800");
+    EXPECT_EQ(baud->currentIndex(), baud->findText(QStringLiteral("4800")));
+
+    // A data-bits text that is no number leaves nothing half-open: the port stays closed.
+    settings().setText(PortSettings::DataBits, QStringLiteral("x"));
+    EXPECT_EQ(combo("databits")->currentText().toStdString(), "x");
+    ASSERT_EQ(RealInput::click(button("Button1")), "");
+    EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
+    EXPECT_FALSE(form->session().port().isOpen());
+    ASSERT_NE(messages, nullptr);
+    EXPECT_FALSE(messages->shown().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FrameHex.h"
 #include "LinkControl.h"
 #include "RequestStats.h"
+#include "UnitBus.h"
 #include "UnitModel.h"
 #include "UnitRegisters.h"
 
@@ -212,6 +213,144 @@ TEST_F(CommandInterpreterTest, HelpAndReferenceNameEveryCommand) {
         // Every listed command is understood (none answers "unknown command").
         EXPECT_EQ(run(command).find("unknown command"), std::string::npos) << command;
     }
+}
+
+// The console of a line with units 1, 2 and 3.
+class UnitConsoleTest : public testing::Test {
+protected:
+    std::string run(std::string_view line) { return console.execute(line); }
+    // The answer of each unit, 1 to 3, to a reporting command.
+    std::vector<std::string> each(const std::string& line) {
+        std::vector<std::string> answers;
+        for (const char* unit : {"unit 1 ", "unit 2 ", "unit 3 "}) {
+            answers.push_back(run(unit + line));
+        }
+        return answers;
+    }
+
+    UnitBus units{{1, 2, 3}};
+    RecordingLink link;
+    CommandInterpreter console{units, link};
+};
+
+TEST_F(UnitConsoleTest, ReadsShowTheAimedUnitOrTheFirst) {
+    EXPECT_EQ(each("get ir 4 2"),
+              (std::vector<std::string>{"ok 270 320", "ok 280 330", "ok 290 340"}));
+    EXPECT_EQ(each("get hr 27"), (std::vector<std::string>{"ok 1", "ok 2", "ok 3"}));
+    EXPECT_EQ(run("get ir 4"), "ok 270");
+    EXPECT_EQ(run("get hr 27"), "ok 1");
+
+    EXPECT_FALSE(units.serve(frame("02 03 00 00 00 01")).empty());
+    EXPECT_EQ(run("unit 2 stats"), "ok requests=1 fc1=0 fc2=0 fc3=1 fc4=0 fc5=0 fc6=0 fc16=0 "
+                                   "other=0 ignored=0 silenced=0 exceptions=0 replies=1 skipped=0");
+    EXPECT_TRUE(run("stats").starts_with("ok requests=0 ")) << run("stats");
+    EXPECT_EQ(run("unit 3 exception 4"), "ok");
+    EXPECT_EQ(run("faults"), "ok silent=off delay=0 debugreply=off");
+    EXPECT_EQ(run("unit 3 faults"), "ok silent=off delay=0 debugreply=off exception=4x1");
+}
+
+struct UnitCommand {
+    const char* name;
+    const char* command; // acting on the unit, or on every unit without a prefix
+    const char* query;   // what each unit reports afterwards
+    const char* before;  // its answer before
+    const char* after;   // its answer once the command reached it
+};
+
+class UnitConsoleCommands : public UnitConsoleTest,
+                            public testing::WithParamInterface<UnitCommand> {};
+
+TEST_P(UnitConsoleCommands, ReachOnlyTheAimedUnitOrElseEveryUnit) {
+    const UnitCommand& c = GetParam();
+    ASSERT_EQ(run("model off"), "ok");
+    ASSERT_EQ(each(c.query), std::vector<std::string>(3, c.before));
+    EXPECT_EQ(run(std::string("unit 2 ") + c.command), "ok");
+    EXPECT_EQ(each(c.query), (std::vector<std::string>{c.before, c.after, c.before}));
+    EXPECT_EQ(run(c.command), "ok");
+    EXPECT_EQ(each(c.query), std::vector<std::string>(3, c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnitConsoleCommands,
+    testing::Values(
+        UnitCommand{"SetHolding", "set hr 31 7", "get hr 31", "ok 0", "ok 7"},
+        UnitCommand{"SetCoil", "set coil 12 1", "get ir 11", "ok 0", "ok 1"},
+        UnitCommand{"SetInput", "set ir 6 0x1F4", "get ir 6 1", "ok 480", "ok 500"},
+        UnitCommand{"Silent", "silent on", "faults", "ok silent=off delay=0 debugreply=off",
+                    "ok silent=on delay=0 debugreply=off"},
+        UnitCommand{"Delay", "delay 40", "faults", "ok silent=off delay=0 debugreply=off",
+                    "ok silent=off delay=40 debugreply=off"},
+        UnitCommand{"DebugReply", "debugreply 1100", "faults",
+                    "ok silent=off delay=0 debugreply=off",
+                    "ok silent=off delay=0 debugreply=1100"},
+        UnitCommand{"OneShot", "badcrc count=2", "faults", "ok silent=off delay=0 debugreply=off",
+                    "ok silent=off delay=0 debugreply=off badcrc=x2"}),
+    [](const testing::TestParamInfo<UnitCommand>& testCase) { return testCase.param.name; });
+
+TEST_F(UnitConsoleTest, ModelStepClearUnpinAndStatsResetReachOneUnitOrAll) {
+    // Five minutes on, the outside air is at the top of its swing, three degrees warmer.
+    EXPECT_EQ(run("unit 2 step 300"), "ok");
+    EXPECT_EQ(each("get ir 5"), (std::vector<std::string>{"ok 320", "ok 360", "ok 340"}));
+    EXPECT_EQ(run("step 300"), "ok");
+    EXPECT_EQ(each("get ir 5"), (std::vector<std::string>{"ok 350", "ok 330", "ok 370"}));
+
+    EXPECT_EQ(run("unit 3 model off"), "ok");
+    EXPECT_TRUE(units.find(1)->model.isRunning());
+    EXPECT_FALSE(units.find(3)->model.isRunning());
+
+    EXPECT_EQ(run("silent on"), "ok");
+    EXPECT_EQ(run("unit 1 clear"), "ok");
+    EXPECT_FALSE(units.find(1)->faults.isSilent());
+    EXPECT_TRUE(units.find(2)->faults.isSilent());
+    EXPECT_EQ(run("clear"), "ok");
+    EXPECT_FALSE(units.find(2)->faults.isSilent());
+
+    EXPECT_EQ(run("set ir 4 100"), "ok");
+    EXPECT_EQ(run("unit 2 unpin"), "ok");
+    EXPECT_FALSE(units.find(2)->model.isPinned(RegisterTable::InputRegister, reg::Temperature1));
+    EXPECT_TRUE(units.find(3)->model.isPinned(RegisterTable::InputRegister, reg::Temperature1));
+
+    EXPECT_FALSE(units.serve(frame("01 03 00 00 00 01")).empty());
+    EXPECT_FALSE(units.serve(frame("02 03 00 00 00 01")).empty());
+    EXPECT_EQ(run("unit 2 stats reset"), "ok");
+    EXPECT_EQ(units.find(2)->server.stats().requests, 0);
+    EXPECT_EQ(units.find(1)->server.stats().requests, 1);
+    EXPECT_EQ(run("stats reset"), "ok");
+    EXPECT_EQ(units.find(1)->server.stats().requests, 0);
+}
+
+TEST_F(UnitConsoleTest, AddressMovesOneUnitOntoAFreeAddressOnly) {
+    EXPECT_EQ(run("unit 2 address 3"), "error slave address 3 is taken by another unit");
+    EXPECT_EQ(run("unit 2 set hr 27 1"), "error slave address 1 is taken by another unit");
+    EXPECT_TRUE(run("address 9").starts_with("error several units")) << run("address 9");
+    EXPECT_TRUE(run("set hr 27 9").starts_with("error several units")) << run("set hr 27 9");
+    EXPECT_EQ(each("get hr 27"), (std::vector<std::string>{"ok 1", "ok 2", "ok 3"}));
+
+    EXPECT_EQ(run("unit 2 address 2"), "ok");
+    EXPECT_EQ(run("unit 2 address 9"), "ok");
+    EXPECT_EQ(run("unit 9 get ir 4"), "ok 280");
+    EXPECT_EQ(run("unit 2 get ir 4"), "error no unit at address 2 (units at 1 9 3)");
+    EXPECT_EQ(run("unit 1 set hr 27 2"), "ok");
+    EXPECT_EQ(run("unit 2 get ir 4"), "ok 270");
+}
+
+TEST_F(UnitConsoleTest, BadPrefixesAreRefusedWithoutEffect) {
+    for (const char* line :
+         {"unit", "unit 2", "unit x get hr 0", "unit 4 get hr 0", "unit 0 silent on",
+          "unit 2 unit 3 silent on", "unit 2 noise 5", "unit 2 pull", "unit 2 plug", "unit 2 quit",
+          "unit 2 help", "unit 2 frobnicate", "unit 2 silent maybe"}) {
+        EXPECT_TRUE(run(line).starts_with("error ")) << line << " -> " << run(line);
+    }
+    EXPECT_EQ(run("unit 4 get hr 0"), "error no unit at address 4 (units at 1 2 3)");
+    EXPECT_EQ(link.noise, 0U);
+    EXPECT_EQ(link.pulls, 0);
+    EXPECT_FALSE(link.quitRequested);
+    EXPECT_EQ(each("faults"), std::vector<std::string>(3, "ok silent=off delay=0 debugreply=off"));
+}
+
+TEST_F(UnitConsoleTest, HelpAndReferenceNameTheUnitPrefix) {
+    EXPECT_NE(run("help").find(" unit "), std::string::npos);
+    EXPECT_NE(CommandInterpreter::reference().find("\n  unit N COMMAND"), std::string::npos);
 }
 
 } // namespace

@@ -464,6 +464,107 @@ class Lifecycle(unittest.TestCase):
             self.assertFalse(os.path.lexists(occupied + "2"))
 
 
+class Units(unittest.TestCase):
+    """Three units on one pseudo-terminal, each with its own registers, readings and faults."""
+
+    def setUp(self):
+        self.sim = Simulator("--address", "1-3")
+        self.addCleanup(self.sim.stop)
+        self.sim.ok("model off")
+
+    # Replies that must come get time to spare on a busy machine; those that must not, less.
+    ANSWER = "2"
+    NO_ANSWER = "0.3"
+
+    def read_temperatures(self, address, timeout=ANSWER):
+        """Temperature1 and Temperature2 (inputs 4 and 5) as mbpoll reads them from address."""
+        status, values, output = mbpoll(self.sim.link, "-a", str(address), "-t", "3", "-r", "4",
+                                        "-c", "2", timeout=timeout)
+        return status, [values.get(4), values.get(5)], output
+
+    def write(self, address, first, *values):
+        return mbpoll(self.sim.link, "-a", str(address), "-t", "4", "-r", str(first), *values,
+                      timeout=self.ANSWER)
+
+    def test_each_unit_answers_with_its_own_readings(self):
+        for address, expected in ((1, [270, 320]), (2, [280, 330]), (3, [290, 340])):
+            status, values, output = self.read_temperatures(address)
+            self.assertEqual((status, values), (0, expected), output)
+            self.assertEqual(self.sim.values("unit %d get ir 4 2" % address), expected)
+        self.assertEqual(self.sim.values("get ir 4 2"), [270, 320])  # the first unit
+        status, _, output = self.read_temperatures(4, timeout=self.NO_ANSWER)
+        self.assertNotEqual(status, 0, output)
+
+    def test_exact_bytes_from_each_unit(self):
+        client = RawClient(self.sim.link)
+        self.addCleanup(client.close)
+        self.assertEqual(client.ask(frame("02 04 00 04 00 01"), 7), frame("02 04 02 01 18"))
+        self.assertEqual(client.ask(frame("03 03 00 1B 00 01"), 7), frame("03 03 02 00 03"))
+        self.assertEqual(client.ask(frame("04 03 00 1B 00 01"), 7, timeout=0.3), b"")
+        self.assertEqual(client.ask(frame("01 04 00 04 00 01"), 7), frame("01 04 02 01 0E"))
+
+    def test_a_silenced_unit_leaves_the_others_answering(self):
+        self.sim.ok("unit 2 silent on")
+        status, _, output = self.read_temperatures(2, timeout=self.NO_ANSWER)
+        self.assertNotEqual(status, 0, output)
+        self.assertIn("timed out", output)
+        for address in (1, 3):
+            self.assertEqual(self.read_temperatures(address)[0], 0, address)
+        self.assertIn(" silenced=1 ", self.sim.ok("unit 2 stats"))
+        self.assertIn(" silenced=0 ", self.sim.ok("unit 1 stats"))
+        self.sim.ok("unit 2 silent off")
+        self.assertEqual(self.read_temperatures(2)[0], 0)
+
+    def test_writes_land_in_the_addressed_unit(self):
+        status, _, output = self.write(3, 28, 600, 65436)
+        self.assertEqual(status, 0, output)
+        status, _, output = self.write(2, 31, 1234)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(self.sim.values("unit 3 get hr 28 2"), [600, 65436])
+        self.assertEqual(self.sim.values("unit 2 get hr 31"), [1234])
+        for unit in (1, 2):
+            self.assertEqual(self.sim.values("unit %d get hr 28 2" % unit), [550, 65486])
+        for unit in (1, 3):
+            self.assertEqual(self.sim.values("unit %d get hr 31" % unit), [0])
+        self.assertIn(" fc16=1 ", self.sim.ok("unit 3 stats"))
+        self.assertIn(" fc16=0 ", self.sim.ok("unit 2 stats"))
+
+    def test_a_move_onto_another_unit_is_refused(self):
+        status, _, output = self.write(2, 27, 3)
+        self.assertNotEqual(status, 0, output)
+        self.assertIn("Illegal data value", output)
+        self.assertEqual(self.sim.values("unit 2 get hr 27"), [2])
+        self.assertTrue(self.sim.command("unit 2 address 1").startswith("error "))
+
+        status, _, output = self.write(2, 27, 9)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(self.read_temperatures(9)[1], [280, 330])
+        self.assertNotEqual(self.read_temperatures(2, timeout=self.NO_ANSWER)[0], 0)
+        self.assertTrue(self.sim.command("unit 2 get hr 27").startswith("error no unit"))
+
+    def test_only_running_units_move_with_the_clock(self):
+        # A pinned Temperature1 above the compressor's start takes effect on the unit's next
+        # second: only the unit whose model runs gets one.
+        self.sim.ok("set ir 4 400")
+        self.sim.ok("unit 2 model on")
+        time.sleep(1.5)
+        self.assertEqual([self.sim.values("unit %d get coil 4" % unit) for unit in (1, 2, 3)],
+                         [[0], [1], [0]])
+
+    def test_address_lists_on_the_command_line(self):
+        for bad in ("1,1", "3-1", "0-2", "1-3,2", "256", "1,", "a"):
+            result = subprocess.run([SIM, "--link", self.sim.link + "2", "--address", bad],
+                                    capture_output=True, text=True, timeout=10,
+                                    stdin=subprocess.DEVNULL)
+            self.assertEqual(result.returncode, 2, bad)
+            self.assertIn("--address", result.stderr, bad)
+            self.assertNotIn("ready", result.stdout, bad)
+        sim = Simulator("--address", "7,2-3")
+        self.addCleanup(sim.stop)
+        self.assertEqual(sim.values("get hr 27"), [7])
+        self.assertEqual(sim.values("unit 3 get hr 27"), [3])
+
+
 if __name__ == "__main__":
     if not SIM:
         raise SystemExit("set CLIMATE_SIM to the climate-sim executable")

@@ -1,14 +1,17 @@
-#include "PortGate.h"
+#include "PostGate.h"
 
-#include "CommEngine.h"
-#include "Invariant.h"
+#include "link/CommEngine.h"
+#include "link/Invariant.h"
+#include "link/PortGate.h"
 
-namespace climate::link {
+namespace climate::session {
+
+using namespace climate::link;
 
 bool portReady(const PortGate* port, CommEngine& engine) {
     checkInvariant(port != nullptr, "a page without its port gate");
     if (!port->portOpen()) {
-        engine.showMessage(toUserMessage(SharedMessages::PortNotOpen));
+        engine.showMessage(toUserMessage(PostMessages::PortNotOpen));
         return false;
     }
     return true;
@@ -25,4 +28,4 @@ bool mayPost(const PortGate* port, CommEngine& engine, const MessageText& busy) 
     return true;
 }
 
-} // namespace climate::link
+} // namespace climate::session
