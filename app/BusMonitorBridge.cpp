@@ -7,6 +7,7 @@
 #include "link/NamedPort.h"
 #include "link/QtSerialPortLink.h"
 #include "monitor/BusMonitorWindow.h"
+#include "session/ControllerSession.h"
 
 #include <QPushButton>
 
@@ -42,8 +43,7 @@ bool TForm1::MonitorBridge::commandBusy() const {
 }
 
 void TForm1::MonitorBridge::useAddress(int address) {
-    m_form.m_configuration->model().setCommAddress(QString::number(address));
-    m_form.guarded([this] { m_form.Button8Click(); });
+    m_form.useAddress(address);
 }
 
 QString TForm1::MonitorBridge::firmwareText(std::span<const std::uint8_t> bytes) const {
@@ -56,6 +56,14 @@ void TForm1::openBusMonitor() {
         // Closing the port stops the engine's timers: the search ends at once.
         connect(Button1, &QPushButton::clicked, m_busMonitor.get(),
                 [this] { m_busMonitor->search().checkPort(); });
+        // Every unit the search finds joins the unit list, with its firmware once that is read.
+        connect(&m_busMonitor->search(), &monitor::ControllerSearch::foundChanged, this, [this] {
+            for (const auto& entry : m_busMonitor->search().found()) {
+                if (entry.firmwareDone) {
+                    m_session->units().found(entry.address, entry.firmware);
+                }
+            }
+        });
     }
     m_busMonitor->show();
     m_busMonitor->raise();

@@ -119,6 +119,9 @@ void PortSwitch::completeOpen(const QString& name, SerialPort::OpenError error) 
     m_controls.Timer2->start();
     setCombosEnabled(false);
     applyButtonFace(m_controls.Button1, CloseCaption);
+    if (m_opened) {
+        m_opened(name);
+    }
 }
 
 void PortSwitch::close() {

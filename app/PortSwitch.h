@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QPushButton;
 class QTimer;
@@ -51,6 +53,10 @@ public:
     void openFinished(link::SerialPort::OpenError outcome);
     // A network port is connecting.
     [[nodiscard]] bool isOpening() const { return m_opening; }
+    // Called with the port's name after each open that succeeded, once the timers run.
+    void setOpened(std::function<void(const QString& name)> opened) {
+        m_opened = std::move(opened);
+    }
 
     // Folder in which the test-log workbooks are kept: "TestReportDate" in the current directory.
     [[nodiscard]] static QString reportFolder();
@@ -69,6 +75,7 @@ private:
     Controls m_controls;
     bool m_opening = false;
     QString m_openingName;
+    std::function<void(const QString& name)> m_opened;
 };
 
 } // namespace climate::app

@@ -11,6 +11,7 @@
 #include "PortSwitch.h"
 #include "QtFileChooser.h"
 #include "QtMessagePresenter.h"
+#include "WindowButtonIcons.h"
 
 #include "config/ConfigurationPage.h"
 #include "config/ParameterSets.h"
@@ -25,6 +26,8 @@
 #include "session/IntervalTimer.h"
 #include "trend/TrendHistory.h"
 #include "trend/TrendWindow.h"
+#include "units/UnitListStore.h"
+#include "units/UnitsWindow.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/LedBar.h"
 #include "widgets/RockerSwitch.h"
@@ -35,7 +38,6 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRect>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTabWidget>
@@ -122,6 +124,9 @@ TForm1::TForm1(QStringList extraPorts, std::unique_ptr<MessagePresenter> message
                          this);
     m_portSwitch =
         std::make_unique<PortSwitch>(port(), m_session->portSettings(), *m_messages, controls);
+    // The unit list of the line behind the port that opened comes back from the settings.
+    m_unitStore = std::make_unique<units::UnitListStore>(m_session->units());
+    m_portSwitch->setOpened([this](const QString& name) { m_unitStore->portOpened(name); });
     // A network port finishes opening from the event loop, outside any click handler.
     port().setOpenFinished([this](link::SerialPort::OpenError outcome) {
         guarded([this, outcome] { m_portSwitch->openFinished(outcome); });
@@ -225,12 +230,16 @@ void TForm1::buildWindow(const QStringList& extraPorts) {
     }
     PortSwitch::applyButtonFace(Button1, QStringLiteral("Open"));
     addWindowButton(QStringLiteral("BusMonitorButton"), QStringLiteral("Bus Monitor"),
-                    QRect(632, 0, 90, 22),
-                    QStringLiteral("Every frame on the bus, with its timing and outcome (F12)"),
+                    busMonitorIcon(palette()), 0,
+                    QStringLiteral("Every frame on the bus, with its timing and outcome"),
                     QKeySequence(Qt::Key_F12), &TForm1::openBusMonitor);
-    addWindowButton(QStringLiteral("TrendButton"), QStringLiteral("Trend"), QRect(726, 0, 56, 22),
-                    QStringLiteral("Every live value over time, and old test logs (Ctrl+T)"),
+    addWindowButton(QStringLiteral("TrendButton"), QStringLiteral("Trend"), trendIcon(palette()), 1,
+                    QStringLiteral("Every live value over time, and old test logs"),
                     QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::openTrend);
+    // Ctrl+L: the units of the line (Ctrl+U deletes a line in a field on X11).
+    addWindowButton(QStringLiteral("UnitsButton"), QStringLiteral("Units"), unitsIcon(palette()), 2,
+                    QStringLiteral("The units that share the line, and which one is current"),
+                    QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::openUnits);
 
     Timer1 = new session::IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -262,15 +271,20 @@ void TForm1::bindShortcut(QWidget* page, const QKeySequence& keys, void (TForm1:
             [this, handler] { guarded([&] { (this->*handler)(); }); });
 }
 
-void TForm1::addWindowButton(const QString& name, const QString& caption, const QRect& geometry,
-                             const QString& toolTip, const QKeySequence& keys,
+void TForm1::addWindowButton(const QString& objectName, const QString& name, const QIcon& icon,
+                             int slot, const QString& toolTip, const QKeySequence& keys,
                              void (TForm1::*open)()) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto* button = new QPushButton(this);
+    button->setObjectName(objectName);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setGeometry(WindowButtonsLeft + slot * (WindowButtonWidth + WindowButtonGap), 0,
+                        WindowButtonWidth, WindowButtonHeight);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(caption);
+    button->setToolTip(QStringLiteral("<b>%1</b> (%2)<br>%3")
+                           .arg(name, keys.toString(QKeySequence::NativeText), toolTip));
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(toolTip);
     connect(button, &QPushButton::clicked, this, open);
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::ApplicationShortcut);
@@ -392,7 +406,24 @@ void TForm1::Button7Click() {
 }
 void TForm1::Button8Click() {
     m_configuration->Button8Click();
+    // The unit list hears of the new current unit at once, also while the port is closed.
+    m_session->units().followCurrentUnit();
     m_parameterSets->watchLink();
+}
+
+void TForm1::useAddress(int address) {
+    m_configuration->model().setCommAddress(QString::number(address));
+    guarded([this] { Button8Click(); });
+}
+
+void TForm1::openUnits() {
+    if (m_unitsWindow == nullptr) {
+        m_unitsWindow = std::make_unique<units::UnitsWindow>(
+            m_session->units(), [this](int address) { useAddress(address); }, this);
+    }
+    m_unitsWindow->show();
+    m_unitsWindow->raise();
+    m_unitsWindow->activateWindow();
 }
 void TForm1::Button5Click() {
     m_configuration->Button5Click();

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
+class QIcon;
 class QKeySequence;
 class QPushButton;
-class QRect;
 class QTabWidget;
 
 namespace climate::config {
@@ -49,6 +49,11 @@ namespace climate::trend {
 class TrendHistory;
 class TrendWindow;
 } // namespace climate::trend
+
+namespace climate::units {
+class UnitListStore;
+class UnitsWindow;
+} // namespace climate::units
 
 namespace climate::widgets {
 class CaptionLabel;
@@ -99,6 +104,13 @@ public:
     // tick.
     void forceWindowSize();
 
+    // The window buttons beside the link bar: a compact row of icon buttons from this x on, each
+    // this wide, that leaves the strip's right end (up to x 806) free.
+    static constexpr int WindowButtonsLeft = 632;
+    static constexpr int WindowButtonWidth = 24;
+    static constexpr int WindowButtonHeight = 22;
+    static constexpr int WindowButtonGap = 2;
+
     // Opens the "Bus Monitor" window (or raises it): its button beside the link bar, and F12.
     void openBusMonitor();
     // The monitor window once it has been opened, else nullptr.
@@ -109,6 +121,10 @@ public:
     [[nodiscard]] trend::TrendWindow* trendWindow() { return m_trend.get(); }
     // Every live value since the start, as the trend shows it.
     [[nodiscard]] trend::TrendHistory& trendHistory() { return *m_trendHistory; }
+    // Opens the "Units" window (or raises it): its button beside "Trend", and Ctrl+L.
+    void openUnits();
+    // The units window once it has been opened, else nullptr.
+    [[nodiscard]] units::UnitsWindow* unitsWindow() { return m_unitsWindow.get(); }
 
     // Handlers, bound to the controls and timers of the same names.
     void Button1Click();
@@ -146,10 +162,15 @@ private:
     void guarded(const std::function<void()>& handler, bool fromTimer = false);
     void bindClick(const char* button, void (TForm1::*handler)());
     void bindShortcut(QWidget* page, const QKeySequence& keys, void (TForm1::*handler)());
-    // A small button right of the link bar, above the pages, so it is there whatever page is
-    // shown: it opens a window of its own, as does its shortcut from every window of the tool.
-    void addWindowButton(const QString& name, const QString& caption, const QRect& geometry,
-                         const QString& toolTip, const QKeySequence& keys, void (TForm1::*open)());
+    // An icon button in the row right of the link bar (the `slot`th), above the pages, so it is
+    // there whatever page is shown: it opens a window of its own, as does its shortcut from every
+    // window of the tool. `name` is read out and shown in the tool tip with the shortcut.
+    void addWindowButton(const QString& objectName, const QString& name, const QIcon& icon,
+                         int slot, const QString& toolTip, const QKeySequence& keys,
+                         void (TForm1::*open)());
+    // Makes the unit at `address` the current one, as typing it into "Comm Address" and pressing
+    // its Set do.
+    void useAddress(int address);
 
     std::unique_ptr<link::MessagePresenter> m_messages;
     std::function<void(int)> m_exitProcess;
@@ -183,6 +204,10 @@ private:
     std::unique_ptr<monitor::BusMonitorWindow> m_busMonitor;
     // Made on first opening; goes before the history it shows.
     std::unique_ptr<trend::TrendWindow> m_trend;
+    // Keeps the unit list in the settings for the port that opened.
+    std::unique_ptr<units::UnitListStore> m_unitStore;
+    // Made on first opening; goes before the session whose unit list it shows.
+    std::unique_ptr<units::UnitsWindow> m_unitsWindow;
 };
 
 } // namespace climate::app

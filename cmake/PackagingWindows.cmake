@@ -40,6 +40,8 @@ set_target_properties(climate-tool PROPERTIES WIN32_EXECUTABLE ON)
 # QtSvg nor its image and icon plugins are shipped; the unit's picture on RealTimeData is a JPEG,
 # which Qt reads only with its JPEG plugin.
 install(TARGETS climate-tool climate-cli RUNTIME DESTINATION .)
+# The network port module, loaded from beside the programs (link/NetworkPort.cpp).
+install(TARGETS climate-network-port LIBRARY DESTINATION . RUNTIME DESTINATION .)
 foreach(module Core Gui Widgets Network SerialPort)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
 endforeach()

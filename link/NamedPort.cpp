@@ -1,20 +1,15 @@
 #include "NamedPort.h"
 
 #include "HostResolver.h"
+#include "NetworkPort.h"
 #include "NetworkPortAddress.h"
 #include "QtSerialPortLink.h"
-#include "TcpPortLink.h"
 
 namespace climate::link {
 
 NamedPort::NamedPort(std::unique_ptr<HostResolver> resolver, QObject* parent)
     : QObject(parent), m_resolver(std::move(resolver)) {
-    if (!m_resolver) {
-        m_resolver = std::make_unique<SystemHostResolver>();
-    }
     m_serial = std::make_unique<QtSerialPortLink>();
-    m_network = std::make_unique<TcpPortLink>(*m_resolver);
-    m_network->setOpenFinished([this](OpenError outcome) { reportOpenFinished(outcome); });
 }
 
 NamedPort::~NamedPort() {
@@ -25,8 +20,28 @@ void NamedPort::useResolver(std::unique_ptr<HostResolver> resolver) {
     if (!resolver) {
         return;
     }
-    m_network->setResolver(*resolver);
+    if (m_network) {
+        m_network->setResolver(*resolver);
+    }
     m_resolver = std::move(resolver);
+}
+
+bool NamedPort::makeNetworkPort() {
+    if (m_network) {
+        return true;
+    }
+    if (!m_resolver) {
+        m_resolver = NetworkPort::systemResolver(m_networkError);
+        if (!m_resolver) {
+            return false;
+        }
+    }
+    m_network = NetworkPort::make(*m_resolver, m_networkError);
+    if (!m_network) {
+        return false;
+    }
+    m_network->setOpenFinished([this](OpenError outcome) { reportOpenFinished(outcome); });
+    return true;
 }
 
 SerialPort& NamedPort::current() const {
@@ -36,7 +51,13 @@ SerialPort& NamedPort::current() const {
 
 SerialPort::OpenError NamedPort::open(const std::string& name) {
     close();
+    m_networkError.clear();
     m_networkPicked = NetworkPortAddress::looksLikeNetworkPort(QString::fromStdString(name));
+    if (m_networkPicked && !makeNetworkPort()) {
+        // Told as a failed open: the serial port, closed, stands in until the next open.
+        m_networkPicked = false;
+        return OpenError::Other;
+    }
     return current().open(name);
 }
 
@@ -46,7 +67,9 @@ bool NamedPort::applyLineSettings(std::int32_t baudRate, std::uint8_t dataBits) 
 
 void NamedPort::close() {
     m_serial->close();
-    m_network->close();
+    if (m_network) {
+        m_network->close();
+    }
 }
 
 bool NamedPort::isOpen() const {
@@ -78,7 +101,10 @@ bool NamedPort::isLost() const {
 }
 
 QString NamedPort::lastErrorText() const {
-    return m_networkPicked ? m_network->lastErrorText() : m_serial->lastErrorText();
+    if (m_networkPicked) {
+        return m_network->lastErrorText();
+    }
+    return m_networkError.isEmpty() ? m_serial->lastErrorText() : m_networkError;
 }
 
 } // namespace climate::link

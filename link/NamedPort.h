@@ -10,12 +10,13 @@
 
 namespace climate::link {
 
+class NetworkPort;
 class QtSerialPortLink;
-class TcpPortLink;
 
 // The window's port: each open() picks, by the name, a serial device (QtSerialPortLink) or a
 // network port (TcpPortLink, for rtu+tcp:// and tcp:// names), and every other operation goes to
-// the one picked. A lost device or connection shows in isLost().
+// the one picked. A lost device or connection shows in isLost(). The network port is made, from
+// its module (see NetworkPort.h), when a network port is first opened.
 class NamedPort : public QObject, public SerialPort {
     Q_OBJECT
 
@@ -47,10 +48,14 @@ public:
 
 private:
     [[nodiscard]] SerialPort& current() const;
+    // Makes the network port on first use; false (with the reason in m_networkError) when its
+    // module cannot be loaded.
+    bool makeNetworkPort();
 
     std::unique_ptr<HostResolver> m_resolver;
     std::unique_ptr<QtSerialPortLink> m_serial;
-    std::unique_ptr<TcpPortLink> m_network;
+    std::unique_ptr<NetworkPort> m_network;
+    QString m_networkError;
     bool m_networkPicked = false;
 };
 

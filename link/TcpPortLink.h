@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MbapCodec.h"
+#include "NetworkPort.h"
 #include "NetworkPortAddress.h"
-#include "SerialPort.h"
 #include "TransportClock.h"
 
 #include <QObject>
@@ -29,7 +29,7 @@ class HostResolver;
 // A connection that drops under the open port is handled like a pulled USB adapter: the socket
 // is closed at once (nothing left to spin on), isOpen() stays true until close(), every
 // operation fails without effect, and lost() is emitted once. Close, then open, reconnects.
-class TcpPortLink : public QObject, public SerialPort {
+class TcpPortLink : public QObject, public NetworkPort {
     Q_OBJECT
 
 public:
@@ -43,7 +43,7 @@ public:
     // `resolver` looks up host names (not owned; IP literals never reach it).
     explicit TcpPortLink(HostResolver& resolver, QObject* parent = nullptr);
     // Another resolver for the next open (not owned); the port is closed first.
-    void setResolver(HostResolver& resolver);
+    void setResolver(HostResolver& resolver) override;
     ~TcpPortLink() override;
     TcpPortLink(const TcpPortLink&) = delete;
     TcpPortLink& operator=(const TcpPortLink&) = delete;
@@ -64,9 +64,9 @@ public:
     [[nodiscard]] TransportDetails lastReadDetails() const override;
 
     [[nodiscard]] bool isConnecting() const { return m_state == State::Connecting; }
-    [[nodiscard]] bool isLost() const { return m_lost; }
+    [[nodiscard]] bool isLost() const override { return m_lost; }
     // Why the last open failed or the connection was lost.
-    [[nodiscard]] QString lastErrorText() const { return m_lastErrorText; }
+    [[nodiscard]] QString lastErrorText() const override { return m_lastErrorText; }
     // The framing of the open (or last opened) port.
     [[nodiscard]] NetworkPortAddress::Framing framing() const { return m_address.framing; }
     // The MBAP translation (for tcp:// ports): the header of the last reply and what was dropped.

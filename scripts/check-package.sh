@@ -41,6 +41,14 @@ if $install; then
         test -f /usr/share/man/man1/climate-tool.1.gz
         test -f /usr/share/man/man1/climate-cli.1.gz
         test -f /usr/share/bash-completion/completions/climate-cli
+        # Both tools load the network port module from the library folder on first use.
+        ls /usr/lib/*/climate-tool/climate-network-port.so /usr/lib/climate-tool/climate-network-port.so \
+            2>/dev/null | grep -q .
+        # ... and so start without Qt Network and the libraries it brings.
+        if ldd /usr/bin/climate-tool | grep -q libQt6Network; then
+            echo "climate-tool links Qt Network" >&2
+            exit 1
+        fi
         # The command line needs no Qt Widgets; a missing file is a usage error (status 2).
         if ldd /usr/bin/climate-cli | grep -q libQt6Widgets; then
             echo "climate-cli links Qt Widgets" >&2

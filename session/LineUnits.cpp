@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <set>
 
 namespace climate::session {
 
@@ -69,6 +70,8 @@ struct LineUnits::Known {
     // Its values while it is not the current unit; the current unit's are the page's.
     LiveDataModel live;
     bool valuesArrived = false;
+    // The groups its values came in: a column shows its value once its group has arrived.
+    std::set<LiveGroup> groupsArrived;
     std::optional<bool> answering;
     std::optional<QDateTime> silentSince;
     std::optional<Registers> readAll;
@@ -81,9 +84,9 @@ public:
     UnitListener(LineUnits& units, std::function<int()> address)
         : m_units(units), m_address(std::move(address)) {}
 
-    void groupDecoded(LiveGroup /*group*/, const LiveData& /*live*/,
+    void groupDecoded(LiveGroup group, const LiveData& /*live*/,
                       LiveClock::time_point /*arrived*/) override {
-        m_units.unitAnswered(m_address());
+        m_units.unitAnswered(m_address(), group);
     }
 
 private:
@@ -215,6 +218,7 @@ void LineUnits::followCurrentUnit() {
     }
     const int previous = std::exchange(m_current, current);
     if (!pollsSeveral()) {
+        emit currentChanged(current);
         return; // one unit: the page and the marks go on as they do for any new address
     }
     // The values move with the unit: the one that was current keeps its own, the new one's show
@@ -233,6 +237,7 @@ void LineUnits::followCurrentUnit() {
     }
     rowChanged(previous);
     rowChanged(current);
+    emit currentChanged(current);
 }
 
 std::optional<std::uint32_t> LineUnits::startCircle(bool previousCompleted) {
@@ -281,12 +286,13 @@ void LineUnits::endCircle(int address, bool answered) {
     }
 }
 
-void LineUnits::unitAnswered(int address) {
+void LineUnits::unitAnswered(int address, LiveGroup group) {
     if (m_circleAddress && *m_circleAddress == address) {
         m_circleAnswered = true;
     }
     Known& unit = knownOrNew(address);
     unit.valuesArrived = true;
+    unit.groupsArrived.insert(group);
     if (unit.answering != true) {
         unit.answering = true;
         unit.silentSince.reset();
@@ -410,8 +416,9 @@ QVariant LineUnits::data(const QModelIndex& index, int role) const {
             .arg(facts->silentSince ? facts->silentSince->toString(TimeFormat) : QString());
     case Alarms: {
         const LiveData* live = liveOf(unit.address);
-        return facts != nullptr && facts->valuesArrived && live != nullptr ? activeAlarms(*live)
-                                                                           : QString();
+        const bool arrived =
+            facts != nullptr && facts->groupsArrived.contains(LiveGroup::AlarmInputs);
+        return arrived && live != nullptr ? activeAlarms(*live) : QString();
     }
     case LastReadAll:
         return facts != nullptr && facts->readAllAt ? facts->readAllAt->toString(TimeFormat)
@@ -421,7 +428,8 @@ QVariant LineUnits::data(const QModelIndex& index, int role) const {
     }
     const LiveChannel* channel = columnChannel(index.column());
     const LiveData* live = liveOf(unit.address);
-    if (channel == nullptr || facts == nullptr || !facts->valuesArrived || live == nullptr) {
+    if (channel == nullptr || facts == nullptr || !facts->groupsArrived.contains(channel->group) ||
+        live == nullptr) {
         return QString();
     }
     return QString::number(channel->value(*live), 'f', channel->decimals);

@@ -113,6 +113,8 @@ public:
 signals:
     // The list itself changed (a unit added, removed or renamed): worth saving.
     void listChanged();
+    // The current unit is now the one at `address` (seen by followCurrentUnit()).
+    void currentChanged(int address);
 
 private:
     struct Known;
@@ -123,7 +125,7 @@ private:
     [[nodiscard]] std::optional<std::uint32_t> startCircle(bool previousCompleted);
     // Ends the circle that polled `address`, which answered or fell silent.
     void endCircle(int address, bool answered);
-    void unitAnswered(int address);
+    void unitAnswered(int address, realtime::LiveGroup group);
     void rememberReadAll();
     [[nodiscard]] Known* known(int address);
     [[nodiscard]] const Known* known(int address) const;

@@ -42,7 +42,7 @@ wineserver --wait
 for file in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll Qt6SerialPort.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll climate-cli.exe \
-    Uninstall.exe; do
+    climate-network-port.dll Uninstall.exe; do
     [ -f "$folder/$file" ] || fail "the installation lacks $file"
 done
 # The window draws no SVG: its icon is PNG.

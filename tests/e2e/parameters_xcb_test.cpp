@@ -175,7 +175,9 @@ TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
 
     // A data-bits text that is no number leaves nothing half-open: the port stays closed.
     settings().setText(PortSettings::DataBits, QStringLiteral("x"));
-    EXPECT_EQ(combo("databits")->currentText().toStdString(), "x");
+    // The box's validator writes it in upper case, and the model takes what the box shows.
+    EXPECT_EQ(combo("databits")->currentText().toStdString(), "X");
+    EXPECT_EQ(setting(PortSettings::DataBits), "X");
     ASSERT_EQ(RealInput::click(button("Button1")), "");
     EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
     EXPECT_FALSE(form->session().port().isOpen());

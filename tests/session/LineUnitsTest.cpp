@@ -161,6 +161,19 @@ TEST_F(Line, EachListedUnitIsPolledInTurnAndKeepsItsOwnValues) {
               QStringLiteral("Temperature 1 (°C)"));
 }
 
+// A unit's row shows a value once the group that holds it has come, never a zero before.
+TEST_F(Line, AValueShowsOnceItsGroupHasArrived) {
+    units->setUnits({{1, {}}, {2, {}}, {3, {}}});
+    showRealTimeData();
+    runUntilRequests(5); // unit 1's circle, and unit 2's status coils
+    EXPECT_EQ(cell(2, LineUnits::Link), "answering");
+    EXPECT_EQ(cell(2, LineUnits::Temperature1), "") << "its measurements are yet to come";
+    EXPECT_EQ(cell(2, LineUnits::Alarms), "");
+    runUntilRequests(8);
+    EXPECT_EQ(cell(2, LineUnits::Temperature1), "20.0");
+    EXPECT_EQ(cell(3, LineUnits::Temperature1), "");
+}
+
 TEST_F(Line, ASilentUnitCostsItsTimeOutsAndTheOthersGoOn) {
     units->setUnits({{1, {}}, {2, {}}, {3, {}}});
     answering = {1, 3};
@@ -250,11 +263,15 @@ TEST_F(Line, AnotherCurrentUnitIsPolledFirstAndBringsItsOwnBaseline) {
     parameters.readAllReceived(unitOne, 1);
     EXPECT_EQ(cell(1, LineUnits::LastReadAll), "10:42:17");
     parameters.setText(0, QStringLiteral("77")); // typed, not sent
+    std::vector<int> announced; // what the Units window hears to select the current row
+    QObject::connect(units.get(), &LineUnits::currentChanged,
+                     [&announced](int address) { announced.push_back(address); });
 
     // "Comm Address" 3, then Set: the page shows unit 3 at once, and its circle comes next.
     rig.engine.switchDeviceAddress(3);
     const std::size_t before = rig.port.writes().size();
     run(1);
+    EXPECT_EQ(announced, std::vector<int>{3});
     EXPECT_DOUBLE_EQ(live.model().record().Temperature1, 30.0);
     EXPECT_FALSE(parameters.lastReadAll().has_value()) << "unit 3 has no Read All yet";
     EXPECT_EQ(parameters.text(0), QStringLiteral("77")) << "the fields keep what was typed";
@@ -274,6 +291,7 @@ TEST_F(Line, AnotherCurrentUnitIsPolledFirstAndBringsItsOwnBaseline) {
     // Back to unit 1: its own Read All is the marks' baseline again.
     rig.engine.switchDeviceAddress(1);
     run(1);
+    EXPECT_EQ(announced, (std::vector<int>{3, 1})) << "once for each change";
     ASSERT_TRUE(parameters.lastReadAll().has_value());
     EXPECT_EQ((*parameters.lastReadAll())[5], 111);
     EXPECT_EQ(parameters.lastReadAllAddress(), 1u);

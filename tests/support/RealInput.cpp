@@ -43,7 +43,11 @@ std::string showAndActivate(QWidget* window) {
     return {};
 }
 
-std::string click(QWidget* widget, QPoint at) {
+namespace {
+
+// Brings the pointer over `widget` at `at` (its centre when left out), in the coordinates of its
+// top-level window, which it activates first when needed; `window` is that window.
+std::string pointAt(QWidget* widget, QPoint& at, QWindow*& window) {
     if (widget == nullptr) {
         return "nothing to click";
     }
@@ -53,20 +57,40 @@ std::string click(QWidget* widget, QPoint at) {
     if (at == QPoint(-1, -1)) {
         at = widget->rect().center();
     }
-    QWindow* window = windowOf(widget, at);
+    window = windowOf(widget, at);
     if (window == nullptr) {
         return nameOf(widget) + " has no window";
     }
     // Xvfb runs no window manager, so nothing activates a window that is clicked, as a
     // click-to-focus manager does (after a dialog closes, say); do it here. Popups are active
     // while they are open.
-    if (QWidget* top = widget->window(); !top->isActiveWindow() && !(top->windowType() == Qt::Popup)) {
+    if (QWidget* top = widget->window();
+        !top->isActiveWindow() && !(top->windowType() == Qt::Popup)) {
         if (std::string failed = showAndActivate(top); !failed.empty()) {
             return failed;
         }
     }
     QTest::mouseMove(window, at);
+    return {};
+}
+
+} // namespace
+
+std::string click(QWidget* widget, QPoint at) {
+    QWindow* window = nullptr;
+    if (std::string failed = pointAt(widget, at, window); !failed.empty()) {
+        return failed;
+    }
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    return {};
+}
+
+std::string doubleClick(QWidget* widget, QPoint at) {
+    QWindow* window = nullptr;
+    if (std::string failed = pointAt(widget, at, window); !failed.empty()) {
+        return failed;
+    }
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
     return {};
 }
 

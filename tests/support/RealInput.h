@@ -28,6 +28,10 @@ std::string showAndActivate(QWidget* window);
 // Moves the pointer over `widget` and clicks at `at` (its centre when left out).
 std::string click(QWidget* widget, QPoint at = QPoint(-1, -1));
 
+// Moves the pointer over `widget` and double-clicks at `at` (its centre when left out): two
+// presses and releases close enough in time for a double-click.
+std::string doubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+
 // Clicks the header of the tab captioned `caption`, then waits until that page is shown.
 std::string clickTab(QTabWidget* tabs, const QString& caption);
 

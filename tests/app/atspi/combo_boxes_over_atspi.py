@@ -304,12 +304,13 @@ def check_mouse_choice(boxes):
 
 
 @contextlib.contextmanager
-def tool_on_simulator(arguments):
-    """Starts the simulator on a link in the work folder and the tool with that link in its port
-    list; yields the tool's application on the bus and the link, or (None, link) when either did
-    not come up (the failure is recorded). Both end with the block."""
+def tool_on_simulator(arguments, sim_arguments=()):
+    """Starts the simulator on a link in the work folder (with `sim_arguments` after it) and the
+    tool with that link in its port list; yields the tool's application on the bus and the link,
+    or (None, link) when either did not come up (the failure is recorded). Both end with the
+    block."""
     link = os.path.join(arguments.work, "ttylink")
-    sim = subprocess.Popen([arguments.sim, "--link", link], stdin=subprocess.PIPE,
+    sim = subprocess.Popen([arguments.sim, "--link", link, *sim_arguments], stdin=subprocess.PIPE,
                            stdout=subprocess.PIPE, text=True)
     tool = None
     try:
