@@ -1,7 +1,5 @@
 #include "BusMonitorBridge.h"
 
-#include "session/IntervalTimer.h"
-
 #include "config/ConfigurationPage.h"
 #include "config/FirmwareVersion.h"
 #include "link/CommEngine.h"
@@ -32,8 +30,8 @@ const TrafficHistory& TForm1::MonitorBridge::history() const {
     return *m_form.m_traffic;
 }
 
-SerialPort& TForm1::MonitorBridge::port() {
-    return m_form.port();
+CommEngine& TForm1::MonitorBridge::engine() {
+    return m_form.engine();
 }
 
 bool TForm1::MonitorBridge::portOpen() const {
@@ -42,16 +40,6 @@ bool TForm1::MonitorBridge::portOpen() const {
 
 bool TForm1::MonitorBridge::commandBusy() const {
     return m_form.engine().state().CommandBusy;
-}
-
-void TForm1::MonitorBridge::pauseEngine() {
-    m_form.Timer1->stop();
-    m_form.Timer2->stop();
-}
-
-void TForm1::MonitorBridge::resumeEngine() {
-    m_form.Timer1->start();
-    m_form.Timer2->start();
 }
 
 void TForm1::MonitorBridge::useAddress(int address) {
@@ -65,9 +53,9 @@ QString TForm1::MonitorBridge::firmwareText(std::span<const std::uint8_t> bytes)
 void TForm1::openBusMonitor() {
     if (m_busMonitor == nullptr) {
         m_busMonitor = std::make_unique<monitor::BusMonitorWindow>(*m_monitorBridge, this);
-        // Closing the port ends a search at once.
+        // Closing the port stops the engine's timers: the search ends at once.
         connect(Button1, &QPushButton::clicked, m_busMonitor.get(),
-                [this] { m_busMonitor->search().cancel(); });
+                [this] { m_busMonitor->search().checkPort(); });
         // Every unit the search finds joins the unit list, with its firmware once that is read.
         connect(&m_busMonitor->search(), &monitor::ControllerSearch::foundChanged, this, [this] {
             for (const auto& entry : m_busMonitor->search().found()) {

@@ -281,11 +281,10 @@ void ControllerLink::poll(int circles, const std::function<void(const realtime::
 
 std::vector<monitor::ControllerSearch::Found>
 ControllerLink::find(int first, int last, const std::function<void(int, int)>& progress) {
-    m_timer.stop();
+    // The search runs on the engine's ticks, as the engine's exclusive cycle.
     monitor::ControllerSearch search(
-        m_session->port(), monitor::ControllerSearch::Hooks{.pauseEngine = [] {},
-                                                            .resumeEngine = [] {},
-                                                            .firmwareText = decodeFirmwareVersion});
+        m_session->engine(),
+        monitor::ControllerSearch::Hooks{.firmwareText = decodeFirmwareVersion, .now = {}});
     bool finished = false;
     QObject::connect(&search, &monitor::ControllerSearch::finished,
                      [&finished](monitor::ControllerSearch::End) { finished = true; });

@@ -1,6 +1,7 @@
 #include "CommEngine.h"
 
 #include "CheckReply.h"
+#include "ExclusiveCycle.h"
 #include "Invariant.h"
 #include "LinkState.h"
 #include "Page.h"
@@ -76,6 +77,47 @@ private:
     const std::shared_ptr<const bool>* m_registered = nullptr;
     std::weak_ptr<const bool> m_raiser;
     bool m_countsForLink = true;
+};
+
+// The bus an exclusive cycle gets for one tick: the engine's port, with the observers told.
+class CommEngine::ExclusiveContext final : public ExclusiveBus {
+public:
+    explicit ExclusiveContext(CommEngine& engine) : m_engine(engine) {}
+
+    [[nodiscard]] bool portOpen() const override { return m_engine.m_port.isOpen(); }
+
+    void send(const ModbusFrame& request) override {
+        m_engine.m_state.TxFrame = request;
+        const std::span<const std::uint8_t> frame = m_engine.m_state.TxFrame.view();
+        m_engine.m_port.write(frame.data(), static_cast<std::uint32_t>(frame.size()));
+        m_engine.notify([&](EngineObserver& observer) { observer.requestSent(Id, frame); });
+    }
+
+    std::span<const std::uint8_t> receive() override {
+        std::array<std::uint8_t, EngineState::ChunkCapacity>& chunk = m_engine.m_state.RxChunk;
+        const std::uint32_t waiting =
+            std::min(m_engine.m_port.bytesWaiting(), static_cast<std::uint32_t>(chunk.size()));
+        const std::uint32_t got = waiting > 0 ? m_engine.m_port.read(chunk.data(), waiting) : 0;
+        const std::span<const std::uint8_t> bytes(chunk.data(), got);
+        if (got > 0 && !m_engine.m_observers.empty()) {
+            const TransportDetails& details = m_engine.m_port.lastReadDetails();
+            m_engine.notify(
+                [&](EngineObserver& observer) { observer.bytesReceived(Id, bytes, details); });
+        }
+        return bytes;
+    }
+
+    void purgeInput() override { m_engine.purge(EngineObserver::PurgeReason::Other); }
+
+    void setTimerIntervalMs(int milliseconds) override {
+        m_engine.m_timerIntervalMs = milliseconds;
+    }
+
+private:
+    static constexpr EngineObserver::TransactionId Id{
+        0, EngineObserver::TransactionId::Kind::ExclusiveCycle, 0};
+
+    CommEngine& m_engine;
 };
 
 CommEngine::Registration::Registration(Registration&& other) noexcept
@@ -233,6 +275,9 @@ bool CommEngine::countDownLinkAlive() {
     if (m_state.LinkAliveTicks == 0) {
         return false;
     }
+    if (m_exclusive != nullptr) {
+        return true;
+    }
     --m_state.LinkAliveTicks;
     return true;
 }
@@ -338,12 +383,37 @@ void CommEngine::settle(Table table, std::uint8_t code, TransactionOutcome outco
     }
 }
 
+bool CommEngine::beginExclusive(ExclusiveCycle& cycle) {
+    if (m_exclusive != nullptr) {
+        return false;
+    }
+    m_exclusive = &cycle;
+    abandonPollStepInFlight();
+    purge(EngineObserver::PurgeReason::Other);
+    return true;
+}
+
+void CommEngine::endExclusive(ExclusiveCycle& cycle) {
+    checkInvariant(m_exclusive == &cycle, "ending an exclusive cycle that does not run");
+    m_exclusive = nullptr;
+    // Whatever was in flight when the cycle began is sent again; its reply is long gone.
+    m_state.PollStep = 0;
+    m_state.SendPending = true;
+    m_timerIntervalMs = ReceiveIntervalMs;
+    purge(EngineObserver::PurgeReason::Other);
+}
+
 void CommEngine::tick(int visiblePage) {
     if (m_port.bytesWaiting() > PurgeThreshold) {
         purge(EngineObserver::PurgeReason::Overflow);
         return;
     }
     m_state.TxFrame = ModbusFrame{};
+    if (m_exclusive != nullptr) {
+        ExclusiveContext bus(*this);
+        m_exclusive->tick(bus);
+        return;
+    }
 
     switch (visiblePage) {
     case ConfigurationPage:

@@ -18,6 +18,7 @@ class EngineStaging; // tests/support: stages engine states for tests
 
 namespace climate::link {
 
+class ExclusiveCycle;
 class LinkState;
 class SerialPort;
 class Transaction;
@@ -31,7 +32,8 @@ class Transaction;
 //
 // Features register their transactions in the engine's tables (each registration is a handle
 // that unregisters when destroyed), post commands, and read the state; they change it only
-// through the operations below.
+// through the operations below. A cycle that needs the bus to itself (the controller search)
+// runs as an exclusive cycle instead of the page's cycle until it ends.
 class CommEngine {
 public:
     static constexpr std::uint32_t PurgeThreshold = 1024;
@@ -89,11 +91,22 @@ public:
     // page seen at a tick counts: a switch there and back between two ticks changes nothing.
     void tick(int visiblePage);
     // The interval the engine timer should run at: the wait for a reply after a send, the receive
-    // interval while collecting one. The host applies it after every tick; a value equal to the
-    // one in force must not restart the countdown.
+    // interval while collecting one, or what an exclusive cycle asks for. The host applies it after
+    // every tick; a value equal to the one in force must not restart the countdown.
     [[nodiscard]] int timerIntervalMs() const { return m_timerIntervalMs; }
 
     [[nodiscard]] const EngineState& state() const { return m_state; }
+
+    // From the next tick on, `cycle` (not owned; it ends before it goes) runs on every tick
+    // instead of the page's cycle: polls and commands wait, posted ones stay posted. A poll step in
+    // flight is abandoned and the input purged. False, and nothing changes, while one runs.
+    [[nodiscard]] bool beginExclusive(ExclusiveCycle& cycle);
+    // Ends the running exclusive cycle, also from inside its own tick. The page's cycle resumes on
+    // the next tick as after an idle port: the input is purged, the exchange the cycle interrupted
+    // goes again from its request and polling starts again at step 0. Ending a cycle that does
+    // not run is a logic error.
+    void endExclusive(ExclusiveCycle& cycle);
+    [[nodiscard]] bool exclusiveRunning() const { return m_exclusive != nullptr; }
 
     // Observers of the engine's traffic (not owned; each is removed before it goes). Every one
     // learns every event, in the order they were added. With none attached the engine does
@@ -123,7 +136,8 @@ public:
     // The link counts as alive for `ticks` Timer1 ticks; the link bar stays.
     void keepLinkAliveFor(std::uint8_t ticks);
     // One Timer1 tick of the link counter: false when the link already counts as lost,
-    // otherwise counts one tick down and returns true.
+    // otherwise counts one tick down and returns true. While an exclusive cycle runs the counter
+    // waits, as the controller is not asked.
     bool countDownLinkAlive();
     // Requests go to `address` from now on (0 ... 255).
     void switchDeviceAddress(std::uint32_t address);
@@ -161,6 +175,7 @@ private:
     friend class ::EngineStaging; // tests stage engine states through it
 
     class Context;
+    class ExclusiveContext;
     struct Slot {
         Transaction* transaction = nullptr;
         // Lives as long as the registration; guards the close steps of the boxes it raised.
@@ -170,6 +185,7 @@ private:
     [[nodiscard]] Slot* slot(Table table, std::uint8_t code);
     void remove(Table table, std::uint8_t code);
 
+    void tickExclusive();
     void tickConfiguration();
     void tickRealTimeData();
     void tickDeclaration();
@@ -248,6 +264,7 @@ private:
     std::optional<std::uint32_t> m_pollAddress;
     std::optional<std::uint32_t> m_commandAddress;
     bool m_circleCompleted = false;
+    ExclusiveCycle* m_exclusive = nullptr;
     std::optional<TransactionOutcome> m_handling;
     // Calls `report` on each observer.
     template <typename Report> void notify(Report report) {

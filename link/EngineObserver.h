@@ -15,8 +15,9 @@ namespace climate::link {
 class EngineObserver {
 public:
     // Which transaction an event belongs to: the page whose cycle runs it, and its place there.
+    // An exclusive cycle's exchanges run on no page's cycle: their page and code are 0.
     struct TransactionId {
-        enum class Kind : std::uint8_t { Command, PollStep, LiveCommand };
+        enum class Kind : std::uint8_t { Command, PollStep, LiveCommand, ExclusiveCycle };
         std::uint8_t page = 0; // 0 Configuration, 1 RealTimeData, 2 Declaration
         Kind kind = Kind::Command;
         std::uint8_t code = 0; // command code, poll step or live command

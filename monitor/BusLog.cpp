@@ -93,6 +93,9 @@ QString transactionName(const EngineObserver::TransactionId& id) {
     case Kind::LiveCommand:
         return row ? QString::fromLatin1(row->name)
                    : QStringLiteral("live command %1").arg(id.code);
+    case Kind::ExclusiveCycle:
+        // The only cycle of the tool that takes the bus to itself.
+        return QStringLiteral("Find controller");
     }
     return {};
 }

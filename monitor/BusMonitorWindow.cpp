@@ -45,12 +45,10 @@ QString milliseconds(double value) {
 BusMonitorWindow::BusMonitorWindow(MonitorHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), m_host(host) {
     ControllerSearch::Hooks hooks;
-    hooks.pauseEngine = [this] { m_host.pauseEngine(); };
-    hooks.resumeEngine = [this] { m_host.resumeEngine(); };
     hooks.firmwareText = [this](std::span<const std::uint8_t> bytes) {
         return m_host.firmwareText(bytes);
     };
-    m_search = new ControllerSearch(m_host.port(), std::move(hooks), this);
+    m_search = new ControllerSearch(m_host.engine(), std::move(hooks), this);
     m_model = new BusLogTableModel(m_log, this);
     buildWindow();
 
@@ -248,7 +246,7 @@ bool BusMonitorWindow::findController(int first, int last) {
         return false;
     }
     m_log.addNote(
-        QStringLiteral("Find controller: addresses %1–%2, the engine paused").arg(first).arg(last));
+        QStringLiteral("Find controller: addresses %1–%2, polling waits").arg(first).arg(last));
     refresh();
     return true;
 }

@@ -1,11 +1,11 @@
 #include "ControllerSearch.h"
 
+#include "link/CommEngine.h"
+#include "link/LinkState.h"
 #include "link/ModbusCrc.h"
 #include "link/ModbusFrame.h"
-#include "link/SerialPort.h"
 
 #include <algorithm>
-#include <array>
 
 namespace climate::monitor {
 
@@ -26,18 +26,18 @@ QString latin1UpToZero(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-ControllerSearch::ControllerSearch(SerialPort& port, Hooks hooks, QObject* parent)
-    : QObject(parent), m_port(port), m_hooks(std::move(hooks)) {
+ControllerSearch::ControllerSearch(CommEngine& engine, Hooks hooks, QObject* parent)
+    : QObject(parent), m_engine(engine), m_hooks(std::move(hooks)) {
     if (!m_hooks.firmwareText) {
         m_hooks.firmwareText = latin1UpToZero;
     }
-    m_look.setTimerType(Qt::PreciseTimer);
-    m_look.setInterval(LookIntervalMs);
-    connect(&m_look, &QTimer::timeout, this, &ControllerSearch::look);
+    if (!m_hooks.now) {
+        m_hooks.now = [] { return Clock::now(); };
+    }
 }
 
 ControllerSearch::~ControllerSearch() {
-    // Give the port back to the engine, without telling listeners that may be gone already.
+    // Give the bus back to the page's cycle, without telling listeners that may be gone already.
     blockSignals(true);
     cancel();
 }
@@ -45,31 +45,31 @@ ControllerSearch::~ControllerSearch() {
 bool ControllerSearch::start(int first, int last) {
     first = std::clamp(first, FirstAddress, LastAddress);
     last = std::clamp(last, first, LastAddress);
-    if (m_running || !m_port.isOpen()) {
+    if (m_running || !m_engine.linkState().portOpen() || !m_engine.beginExclusive(*this)) {
         return false;
     }
     m_running = true;
-    if (m_hooks.pauseEngine) {
-        m_hooks.pauseEngine();
-    }
     m_first = first;
     m_last = last;
     m_probed = 0;
     m_found.clear();
     m_input.clear();
-    m_phase = Phase::Probe;
+    m_phase = Phase::Start;
     m_address = first;
-    m_port.purgeInput();
     emit foundChanged();
     emit progressed(0, total());
-    sendProbe();
-    m_look.start();
     return true;
 }
 
 void ControllerSearch::cancel() {
     if (m_running) {
         finish(End::Cancelled);
+    }
+}
+
+void ControllerSearch::checkPort() {
+    if (m_running && !m_engine.linkState().portOpen()) {
+        finish(End::PortClosed);
     }
 }
 
@@ -81,70 +81,74 @@ std::vector<ControllerSearch::Found> ControllerSearch::found() const {
     return list;
 }
 
-void ControllerSearch::sendProbe() {
-    const ModbusFrame request = buildReadRequest(static_cast<std::uint8_t>(m_address), Probe);
-    m_port.write(request.bytes.data(), request.length);
+void ControllerSearch::send(ExclusiveBus& bus, int address, bool firmware) {
+    m_address = address;
+    bus.send(buildReadRequest(static_cast<std::uint8_t>(address),
+                              firmware ? Requests::ReadFirmwareVersion : Probe));
     m_answered = false;
-    m_sinceSend.start();
+    m_sentAt = m_hooks.now();
 }
 
-void ControllerSearch::sendFirmwareRead() {
-    const ModbusFrame request =
-        buildReadRequest(static_cast<std::uint8_t>(m_address), Requests::ReadFirmwareVersion);
-    m_port.write(request.bytes.data(), request.length);
-    m_answered = false;
-    m_sinceSend.start();
-}
-
-void ControllerSearch::look() {
-    if (!m_port.isOpen()) {
+void ControllerSearch::tick(ExclusiveBus& bus) {
+    if (!bus.portOpen()) {
         finish(End::PortClosed);
         return;
     }
-    std::array<std::uint8_t, 1024> chunk{};
-    while (const std::uint32_t waiting = m_port.bytesWaiting()) {
-        const std::uint32_t got =
-            m_port.read(chunk.data(), std::min<std::uint32_t>(waiting, chunk.size()));
-        if (got == 0) {
-            break;
-        }
-        m_input.insert(m_input.end(), chunk.begin(), chunk.begin() + got);
-    }
-    takeFrames();
-
-    const int waitMs = m_phase == Phase::Probe ? ProbeWaitMs : FirmwareWaitMs;
-    if (!m_answered && m_sinceSend.elapsed() < waitMs) {
+    bus.setTimerIntervalMs(LookIntervalMs);
+    if (m_phase == Phase::Start) {
+        m_phase = Phase::Probe;
+        send(bus, m_first, false);
         return;
     }
+    for (std::span<const std::uint8_t> chunk = bus.receive(); !chunk.empty();
+         chunk = bus.receive()) {
+        m_input.insert(m_input.end(), chunk.begin(), chunk.end());
+    }
+    takeFrames();
+    if (!m_running) {
+        return; // a listener of foundChanged() cancelled it
+    }
+
+    const auto waited = m_hooks.now() - m_sentAt;
+    const std::chrono::milliseconds wait(m_phase == Phase::Probe ? ProbeWaitMs : FirmwareWaitMs);
+    if (m_answered || waited >= wait) {
+        moveOn(bus);
+    }
+}
+
+void ControllerSearch::moveOn(ExclusiveBus& bus) {
     if (m_phase == Phase::Probe) {
         ++m_probed;
         emit progressed(m_probed, total());
+        if (!m_running) {
+            return; // a listener cancelled it
+        }
         if (m_address < m_last) {
-            ++m_address;
-            sendProbe();
+            send(bus, m_address + 1, false);
             return;
         }
         m_phase = Phase::Firmware;
-        m_address = 0;
     } else if (auto it = m_found.find(m_address); it != m_found.end()) {
         if (!it->second.firmwareDone) {
             it->second.firmwareDone = true;
             it->second.firmwareNote = QStringLiteral("no reply");
             emit foundChanged();
         }
+        if (!m_running) {
+            return;
+        }
     }
-    nextFirmwareRead();
+    nextFirmwareRead(bus);
 }
 
-void ControllerSearch::nextFirmwareRead() {
+void ControllerSearch::nextFirmwareRead(ExclusiveBus& bus) {
     const auto next = std::find_if(m_found.begin(), m_found.end(),
                                    [](const auto& entry) { return !entry.second.firmwareDone; });
     if (next == m_found.end()) {
         finish(End::Completed);
         return;
     }
-    m_address = next->first;
-    sendFirmwareRead();
+    send(bus, next->first, true);
 }
 
 void ControllerSearch::takeFrames() {
@@ -210,15 +214,24 @@ void ControllerSearch::accept(std::span<const std::uint8_t> frame) {
 }
 
 void ControllerSearch::finish(End end) {
-    m_look.stop();
     m_running = false;
     m_input.clear();
-    if (m_port.isOpen()) {
-        m_port.purgeInput();
-        if (m_hooks.resumeEngine) {
-            m_hooks.resumeEngine();
+    m_engine.endExclusive(*this);
+    // Every unit has its firmware version or the reason it has none.
+    const QString why =
+        end == End::Cancelled ? QStringLiteral("search cancelled") : QStringLiteral("port closed");
+    bool noted = false;
+    for (auto& [address, found] : m_found) {
+        if (!found.firmwareDone) {
+            found.firmwareDone = true;
+            found.firmwareNote = why;
+            noted = true;
         }
     }
+    if (noted) {
+        emit foundChanged();
+    }
+    emit unitsFound(found());
     emit finished(end);
 }
 

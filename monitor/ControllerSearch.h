@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "link/ExclusiveCycle.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,7 +13,7 @@
 #include <vector>
 
 namespace climate::link {
-class SerialPort;
+class CommEngine;
 } // namespace climate::link
 
 namespace climate::monitor {
@@ -23,11 +24,11 @@ namespace climate::monitor {
 // attributed by its address byte, so one that comes late still counts, and an exception reply
 // counts as an answer. Nothing is written to the controller.
 //
-// The search owns the port while it runs: the engine's timers are stopped (as when the port is
-// closed) through `pauseEngine`, and afterwards the input is purged and `resumeEngine` restarts
-// them, but only if the port is still open. It runs on a short timer that looks at the input;
-// it never waits. cancel() and a port that closes under it end it at once.
-class ControllerSearch : public QObject {
+// The search runs as the engine's exclusive cycle: while it runs, the engine's ticks run it
+// instead of the page's cycle, and it asks for its own timer interval (LookIntervalMs) to look
+// at the input; it never waits. When it ends the page's cycle resumes. cancel() and a port that
+// closes under it end it at once.
+class ControllerSearch : public QObject, private link::ExclusiveCycle {
     Q_OBJECT
 
 public:
@@ -37,33 +38,39 @@ public:
     static constexpr int FirmwareWaitMs = 500;
     static constexpr int LookIntervalMs = 5;
 
+    using Clock = std::chrono::steady_clock;
+
     struct Hooks {
-        std::function<void()> pauseEngine;
-        std::function<void()> resumeEngine;
         // The firmware version text from its 24 bytes; Latin-1 up to the first zero by default.
         std::function<QString(std::span<const std::uint8_t>)> firmwareText;
+        // What the waits are measured with; the steady clock by default.
+        std::function<Clock::time_point()> now;
     };
 
+    // One unit that answered: its address and its firmware version, or why there is none.
     struct Found {
         int address = 0;
         bool exception = false; // answered the probe with an exception reply
         std::uint8_t exceptionCode = 0;
         bool firmwareDone = false; // the firmware read has ended (answered or not)
         QString firmware;          // empty until read, or when it could not be read
-        QString firmwareNote;      // why there is none ("no reply", "exception 2 ...")
+        QString firmwareNote;      // why there is none ("no reply", "exception 2", ...)
     };
 
     enum class End { Completed, Cancelled, PortClosed };
     Q_ENUM(End)
 
-    ControllerSearch(link::SerialPort& port, Hooks hooks, QObject* parent = nullptr);
+    explicit ControllerSearch(link::CommEngine& engine, Hooks hooks = {},
+                              QObject* parent = nullptr);
     ~ControllerSearch() override;
 
-    // Starts a search over [first, last]; false (and nothing happens) when one runs or the port
-    // is closed.
+    // Starts a search over [first, last] from the engine's next tick; false (and nothing happens)
+    // when one runs, the port is closed or the engine runs another exclusive cycle.
     bool start(int first = FirstAddress, int last = LastAddress);
     // Ends a running search at once; nothing when none runs.
     void cancel();
+    // Ends a running search at once when the port has closed under it.
+    void checkPort();
 
     [[nodiscard]] bool isRunning() const { return m_running; }
     // Addresses probed so far and in all.
@@ -74,31 +81,34 @@ public:
 signals:
     void progressed(int probed, int total);
     void foundChanged();
+    // The units found, once per search when it ends (however it ends), before finished(): each
+    // with its firmware version or the reason it has none.
+    void unitsFound(const std::vector<climate::monitor::ControllerSearch::Found>& units);
     void finished(climate::monitor::ControllerSearch::End end);
 
 private:
-    enum class Phase { Probe, Firmware };
+    enum class Phase { Start, Probe, Firmware };
 
-    void look();
-    void sendProbe();
-    void sendFirmwareRead();
-    void nextFirmwareRead();
+    void tick(link::ExclusiveBus& bus) override;
+    void send(link::ExclusiveBus& bus, int address, bool firmware);
+    // Moves on after the address asked last has answered or its wait has run out.
+    void moveOn(link::ExclusiveBus& bus);
+    void nextFirmwareRead(link::ExclusiveBus& bus);
     // Takes complete frames off the front of the input seen so far; drops bytes that start none.
     void takeFrames();
     void accept(std::span<const std::uint8_t> frame);
     void finish(End end);
 
-    link::SerialPort& m_port;
+    link::CommEngine& m_engine;
     Hooks m_hooks;
-    QTimer m_look;
-    QElapsedTimer m_sinceSend;
     bool m_running = false;
-    Phase m_phase = Phase::Probe;
+    Phase m_phase = Phase::Start;
     int m_first = FirstAddress;
     int m_last = LastAddress;
     int m_address = 0; // address asked last
     int m_probed = 0;
     bool m_answered = false; // the address asked last has answered
+    Clock::time_point m_sentAt;
     std::vector<std::uint8_t> m_input;
     std::map<int, Found> m_found;
 };

@@ -108,9 +108,10 @@ void RealTimeMonitor::Timer1Timer() {
 }
 
 void RealTimeMonitor::Timer3Timer(int visiblePage) {
-    // The circle runs only on this page with the port open; the trend shows the rest as a gap.
-    const bool polling =
-        m_view.port != nullptr && m_view.port->portOpen() && visiblePage == RealTimeDataPage;
+    // The circle runs only on this page with the port open, and not while an exclusive cycle (the
+    // controller search) has the bus; the trend shows the rest as a gap.
+    const bool polling = m_view.port != nullptr && m_view.port->portOpen() &&
+                         visiblePage == RealTimeDataPage && !m_engine.exclusiveRunning();
     if (!polling) {
         model().pollingStopped();
     }

@@ -1,6 +1,7 @@
 // The bus monitor on the whole window against the simulator, which answers at address 9 while the
-// tool starts at 1: the search finds it with its firmware version, "Use address" makes the tool
-// talk to it, Cancel and Close end a search at once, and polling resumes afterwards.
+// tool starts at 1: the search runs on the engine's ticks and finds it with its firmware version,
+// "Use address" makes the tool talk to it, Cancel and Close end a search at once, and polling
+// resumes afterwards.
 #include "WindowOnSimulator.h"
 
 #include "link/CommEngine.h"
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace climate::link;
 
@@ -53,10 +56,24 @@ TEST_F(MonitorOnSimulator, FindsTheControllerWithItsFirmwareAndUsesItsAddress) {
     ASSERT_TRUE(spinUntil([&] { return monitor->log().counters().requests >= 1; }, 3000));
     EXPECT_EQ(monitor->log().counters().goodReplies, 0u);
 
+    const auto requestsBefore = monitor->log().counters().requests;
     ASSERT_TRUE(monitor->findController(1, 12));
-    EXPECT_FALSE(engineRunning());
+    // The engine's timers go on: the engine runs the search instead of the polling.
+    EXPECT_TRUE(engineRunning());
+    EXPECT_TRUE(form->engine().exclusiveRunning());
     ASSERT_TRUE(spinUntil([&] { return !monitor->search().isRunning(); }, 15000));
     EXPECT_TRUE(engineRunning());
+    EXPECT_FALSE(form->engine().exclusiveRunning());
+    // The monitor saw the search's twelve probes and the firmware read among the engine's traffic.
+    EXPECT_GE(monitor->log().counters().requests, requestsBefore + 13);
+    const auto& entries = monitor->log().entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const auto& entry) {
+                                return entry.meaning.startsWith(
+                                           QStringLiteral("Find controller:")) &&
+                                       entry.bytes.size() == 8;
+                            }),
+              13);
 
     const auto found = monitor->search().found();
     ASSERT_EQ(found.size(), 1u);

@@ -89,10 +89,12 @@ TEST_F(BusMonitorWindowTest, WatchesTheEngineWhileOpenAndOpensOnWhatCameBefore) 
 TEST_F(BusMonitorWindowTest, ClosingTheWindowEndsASearch) {
     window.show();
     ASSERT_TRUE(window.findController());
-    EXPECT_EQ(host.pauses, 1);
+    EXPECT_TRUE(host.rig.engine.exclusiveRunning());
+    host.rig.driver.run(3);
+    EXPECT_FALSE(host.rig.port.writes().empty());
     window.close();
     EXPECT_FALSE(window.search().isRunning());
-    EXPECT_EQ(host.resumes, 1);
+    EXPECT_FALSE(host.rig.engine.exclusiveRunning());
 }
 
 TEST_F(BusMonitorWindowTest, FindControllerIsDisabledWithTheReasonWhenThePortIsClosedOrBusy) {
@@ -102,19 +104,19 @@ TEST_F(BusMonitorWindowTest, FindControllerIsDisabledWithTheReasonWhenThePortIsC
     window.refresh();
     EXPECT_TRUE(find->isEnabled());
 
-    host.fakePort.setOpen(false);
+    host.rig.port.setOpen(false);
     window.refresh();
     EXPECT_FALSE(find->isEnabled());
     EXPECT_TRUE(find->toolTip().contains(QStringLiteral("port is closed")));
     EXPECT_FALSE(window.findController());
 
-    host.fakePort.setOpen(true);
+    host.rig.port.setOpen(true);
     host.busy = true;
     window.refresh();
     EXPECT_FALSE(find->isEnabled());
     EXPECT_TRUE(find->toolTip().contains(QStringLiteral("command is in progress")));
     EXPECT_FALSE(window.findController());
-    EXPECT_EQ(host.pauses, 0);
+    EXPECT_FALSE(host.rig.engine.exclusiveRunning());
     window.close();
 }
 

@@ -2,22 +2,18 @@
 
 #include "link/TrafficHistory.h"
 #include "monitor/MonitorHost.h"
-#include "support/FakeSerialPort.h"
+#include "support/EngineRig.h"
 
 #include <vector>
 
-// The tool around the monitor, for tests: a fake port, a busy flag, and records of what the
-// monitor asked for.
+// The tool around the monitor, for tests: an engine on a fake port (rig), a busy flag, and
+// records of what the monitor asked for.
 struct FakeMonitorHost : climate::monitor::MonitorHost {
-    FakeMonitorHost() { fakePort.setOpen(true); }
-
     void observeEngine(climate::link::EngineObserver* attached) override { observer = attached; }
     [[nodiscard]] const climate::link::TrafficHistory& history() const override { return traffic; }
-    climate::link::SerialPort& port() override { return fakePort; }
-    [[nodiscard]] bool portOpen() const override { return fakePort.isOpen(); }
+    climate::link::CommEngine& engine() override { return rig.engine; }
+    [[nodiscard]] bool portOpen() const override { return rig.port.isOpen(); }
     [[nodiscard]] bool commandBusy() const override { return busy; }
-    void pauseEngine() override { ++pauses; }
-    void resumeEngine() override { ++resumes; }
     void useAddress(int address) override { usedAddresses.push_back(address); }
     [[nodiscard]] QString firmwareText(std::span<const std::uint8_t> bytes) const override {
         return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
@@ -25,11 +21,9 @@ struct FakeMonitorHost : climate::monitor::MonitorHost {
             .section(QChar(0), 0, 0);
     }
 
-    FakeSerialPort fakePort;
+    EngineRig rig;
     climate::link::EngineObserver* observer = nullptr;
     climate::link::TrafficHistory traffic;
     bool busy = false;
-    int pauses = 0;
-    int resumes = 0;
     std::vector<int> usedAddresses;
 };

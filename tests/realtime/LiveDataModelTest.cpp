@@ -5,6 +5,7 @@
 #include "Replies.h"
 
 #include "link/CommEngine.h"
+#include "link/ExclusiveCycle.h"
 #include "realtime/LiveDataModel.h"
 #include "widgets/NumericReadout.h"
 
@@ -145,6 +146,20 @@ TEST_F(LiveModel, PollingStopsWhenThePortCloses) {
     page.closePort();
     now = LiveClock::time_point(12000ms);
     monitor.Timer3Timer(rig.window.visiblePage());
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"stopped at 12000"}));
+}
+
+TEST_F(LiveModel, PollingStopsWhileAnExclusiveCycleHasTheBus) {
+    struct Idle : ExclusiveCycle {
+        void tick(ExclusiveBus& /*bus*/) override {}
+    } idle;
+    showRealTimeData();
+    circle(LiveClock::time_point(10000ms));
+    recorder.events.clear();
+    ASSERT_TRUE(rig.engine.beginExclusive(idle));
+    now = LiveClock::time_point(12000ms);
+    monitor.Timer3Timer(rig.window.visiblePage());
+    rig.engine.endExclusive(idle);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"stopped at 12000"}));
 }
 
