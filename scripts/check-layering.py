@@ -12,6 +12,8 @@ with --graphviz=BUILD_DIR/graph/targets.dot and CMAKE_EXPORT_COMPILE_COMMANDS.
   model, when BUILD_DIR was configured with a codemodel-v2 query), else to the libraries that
   compile its source beside it (Foo.cpp for Foo.h), else to the library that compiles most of the
   sources of its folder or the nearest folder above.
+- A source of another system (FooWin.cpp, compiled only there) belongs where its header Foo.h
+  does.
 - A target may include the headers of the libraries it links, directly or through others.
 - The folders checked are those whose sources mostly build libraries (the tool's layers); test,
   benchmark and harness folders, whose sources mostly build programs, include what they link.
@@ -149,6 +151,19 @@ def libraries_of(path, file_targets, programs, libraries, listed):
     return set()
 
 
+def platform_source_owners(path, root, file_targets, programs, libraries, listed):
+    """A source of another system (FooWin.cpp, FooPosix.cpp), which no target compiles here,
+    belongs with the header beside it that it implements (Foo.h); None for any other file."""
+    stem, ending = os.path.splitext(path)
+    if ending not in (".cpp", ".cc"):
+        return None
+    for system in ("Win", "Posix"):
+        header = stem[: -len(system)] + ".h"
+        if stem.endswith(system) and os.path.isfile(os.path.join(root, header)):
+            return libraries_of(header, file_targets, programs, libraries, listed)
+    return None
+
+
 def project_files(root, file_targets):
     tracked = set(file_targets)
     for folder in {p.split(os.sep)[0] for p in file_targets}:
@@ -173,7 +188,9 @@ def main():
     for path in project_files(root, file_targets):
         if path.split(os.sep)[0] not in checked:
             continue
-        owners = file_targets.get(path) or libraries_of(path, file_targets, programs, libraries, listed)
+        owners = (file_targets.get(path)
+                  or platform_source_owners(path, root, file_targets, programs, libraries, listed)
+                  or libraries_of(path, file_targets, programs, libraries, listed))
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             includes = INCLUDE.findall(source.read())
         for include in includes:
