@@ -34,11 +34,13 @@ std::optional<std::vector<int>> parseAddressList(std::string_view text, std::str
         const auto last =
             dash == std::string_view::npos ? first : parseAddress(item.substr(dash + 1));
         if (!first || !last) {
-            error = "'" + std::string(item) + "' is not an address 1..255 or a range of them";
+            // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about "'" + item.
+            error.assign(1, '\'').append(item).append(
+                "' is not an address 1..255 or a range of them");
             return std::nullopt;
         }
         if (*last < *first) {
-            error = "the range '" + std::string(item) + "' runs backwards";
+            error.assign("the range '").append(item).append("' runs backwards");
             return std::nullopt;
         }
         for (int address = *first; address <= *last; ++address) {
