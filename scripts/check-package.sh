@@ -42,8 +42,7 @@ if $install; then
         test -f /usr/share/man/man1/climate-cli.1.gz
         test -f /usr/share/bash-completion/completions/climate-cli
         # Both tools load the network port module from the library folder on first use.
-        ls /usr/lib/*/climate-tool/climate-network-port.so /usr/lib/climate-tool/climate-network-port.so \
-            2>/dev/null | grep -q .
+        test -n "$(find /usr/lib -path '*/climate-tool/climate-network-port.so' -print -quit)"
         # ... and so start without Qt Network and the libraries it brings.
         if ldd /usr/bin/climate-tool | grep -q libQt6Network; then
             echo "climate-tool links Qt Network" >&2
