@@ -52,8 +52,13 @@ protected:
         simulatorArguments = {QStringLiteral("--address"), QStringLiteral("1,2,3")};
     }
 
-    // The list is kept in the settings: a private place, empty for each test.
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    // The list is kept in the settings: a private place, empty for each test, named as the tool
+    // names its own (on Windows a settings object without an organisation keeps nothing).
+    static void SetUpTestSuite() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("climate-tool-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("climate-tool"));
+    }
     void SetUp() override {
         QSettings().clear();
         WindowOnDisplay::SetUp();

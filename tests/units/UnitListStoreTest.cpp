@@ -7,6 +7,7 @@
 #include "session/LineUnits.h"
 #include "support/EngineRig.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -24,7 +25,13 @@ const QString Server = QStringLiteral("rtu+tcp://10.0.0.5:4001");
 
 class KeptList : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    // The settings of a test home: named as the tool names its own (on Windows a settings object
+    // without an organisation reads and writes nothing).
+    static void SetUpTestSuite() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("climate-tool-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("climate-tool"));
+    }
     void SetUp() override { QSettings().clear(); }
     void TearDown() override { QSettings().clear(); }
 
