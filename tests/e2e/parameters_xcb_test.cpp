@@ -136,6 +136,12 @@ protected:
 
     PortSettings& settings() { return form->session().portSettings(); }
     std::string setting(PortSettings::Row row) { return settings().text(row).toStdString(); }
+    // Button1's caption once the click has been handled (under Wine a click takes a moment).
+    std::string captionAfterClick(const char* expected) {
+        QPushButton* open = button("Button1");
+        (void)QTest::qWaitFor([&] { return open->text() == QLatin1String(expected); }, 5000);
+        return open->text().toStdString();
+    }
 };
 
 TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
@@ -151,13 +157,13 @@ TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
     ASSERT_EQ(RealInput::typeInto(ports->lineEdit(), sim.portName()), "");
     EXPECT_EQ(setting(PortSettings::Port), sim.portName().toStdString());
     ASSERT_EQ(RealInput::click(button("Button1")), "");
-    ASSERT_EQ(button("Button1")->text().toStdString(), "Close")
+    ASSERT_EQ(captionAfterClick("Close"), "Close")
         << (messages != nullptr ? messages->describe() : std::string());
     EXPECT_FALSE(combo("baudrate")->isEnabled());
 
     // Closed again, the line's boxes take keys and items; Open reads them from the model.
     ASSERT_EQ(RealInput::click(button("Button1")), "");
-    ASSERT_EQ(button("Button1")->text().toStdString(), "Open");
+    ASSERT_EQ(captionAfterClick("Open"), "Open");
     QComboBox* baud = combo("baudrate");
     ASSERT_TRUE(baud->isEnabled());
     baud->lineEdit()->clear();
@@ -182,7 +188,8 @@ TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
     EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
     EXPECT_FALSE(form->session().port().isOpen());
     ASSERT_NE(messages, nullptr);
-    EXPECT_FALSE(messages->shown().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages->shown().empty(); }, 5000));
+    EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
 }
 
 } // namespace
