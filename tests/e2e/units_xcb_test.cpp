@@ -261,7 +261,9 @@ TEST_F(UnitsKeptForThePort, OpeningThePortBringsBackItsList) {
     ASSERT_NE(ports, nullptr);
     ASSERT_EQ(RealInput::choose(ports, ports->findText(sim.portName())), "");
     ASSERT_EQ(RealInput::click(button("Button1")), "");
-    ASSERT_EQ(button("Button1")->text(), QStringLiteral("Close"));
+    // Under Wine the click takes a moment to arrive.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return button("Button1")->text() == QStringLiteral("Close"); }, 5000));
     EXPECT_EQ(units().units(), (std::vector<LineUnit>{{3, QStringLiteral("Roof")},
                                                       {1, QStringLiteral("Cabinet 1")}}));
 
