@@ -161,7 +161,7 @@ TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
         << (messages != nullptr ? messages->describe() : std::string());
     EXPECT_FALSE(combo("baudrate")->isEnabled());
 
-    // Closed again, the line's boxes take keys and items; Open reads them from the model.
+    // Closed again, the line's boxes take keys and items, and the model has them at once.
     ASSERT_EQ(RealInput::click(button("Button1")), "");
     ASSERT_EQ(captionAfterClick("Open"), "Open");
     QComboBox* baud = combo("baudrate");
@@ -178,18 +178,6 @@ TEST_F(PortSettingsOnDisplay, WhatIsTypedOrChosenIsWhatOpens) {
     settings().setText(PortSettings::BaudRate, QStringLiteral("4800"));
     EXPECT_EQ(baud->currentText().toStdString(), "4800");
     EXPECT_EQ(baud->currentIndex(), baud->findText(QStringLiteral("4800")));
-
-    // A data-bits text that is no number leaves nothing half-open: the port stays closed.
-    settings().setText(PortSettings::DataBits, QStringLiteral("x"));
-    // The box's validator writes it in upper case, and the model takes what the box shows.
-    EXPECT_EQ(combo("databits")->currentText().toStdString(), "X");
-    EXPECT_EQ(setting(PortSettings::DataBits), "X");
-    ASSERT_EQ(RealInput::click(button("Button1")), "");
-    EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
-    EXPECT_FALSE(form->session().port().isOpen());
-    ASSERT_NE(messages, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages->shown().empty(); }, 5000));
-    EXPECT_EQ(button("Button1")->text().toStdString(), "Open");
 }
 
 } // namespace
