@@ -1,8 +1,5 @@
 #include "LiveDataModel.h"
 
-#include <algorithm>
-#include <exception>
-
 namespace climate::realtime {
 
 LiveDataModel::LiveDataModel(Clock clock) : m_clock(std::move(clock)) {
@@ -12,31 +9,15 @@ LiveDataModel::LiveDataModel(Clock clock) : m_clock(std::move(clock)) {
 }
 
 void LiveDataModel::subscribe(LiveDataListener& listener) {
-    if (std::find(m_listeners.begin(), m_listeners.end(), &listener) == m_listeners.end()) {
-        m_listeners.push_back(&listener);
-    }
+    m_listeners.add(listener);
 }
 
 void LiveDataModel::unsubscribe(LiveDataListener& listener) {
-    std::erase(m_listeners, &listener);
+    m_listeners.remove(listener);
 }
 
 template <typename Event> void LiveDataModel::notify(const Event& event) {
-    std::exception_ptr first;
-    // A copy: a listener may subscribe another one while it is told.
-    const std::vector<LiveDataListener*> listeners = m_listeners;
-    for (LiveDataListener* listener : listeners) {
-        try {
-            event(*listener);
-        } catch (...) {
-            if (!first) {
-                first = std::current_exception();
-            }
-        }
-    }
-    if (first) {
-        std::rethrow_exception(first);
-    }
+    m_listeners.tell(event);
 }
 
 void LiveDataModel::groupDecoded(LiveGroup group) {

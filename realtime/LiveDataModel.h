@@ -3,6 +3,7 @@
 #include "LiveData.h"
 #include "LiveDataDecoding.h"
 #include "LiveGroup.h"
+#include "ListenerList.h"
 
 #include <chrono>
 #include <cstdint>
@@ -68,7 +69,7 @@ private:
 
     Clock m_clock;
     LiveData m_record;
-    std::vector<LiveDataListener*> m_listeners;
+    ListenerList<LiveDataListener> m_listeners;
     bool m_linkLost = false;
     bool m_delivering = false; // values have arrived since polling last stopped
 };

@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
 #include <set>
 
 namespace climate::session {
@@ -237,31 +236,15 @@ std::optional<QDateTime> LineUnits::silentSince(int address) const {
 }
 
 void LineUnits::subscribeValues(UnitValuesListener& listener) {
-    if (std::find(m_valueListeners.begin(), m_valueListeners.end(), &listener) ==
-        m_valueListeners.end()) {
-        m_valueListeners.push_back(&listener);
-    }
+    m_valueListeners.add(listener);
 }
 
 void LineUnits::unsubscribeValues(UnitValuesListener& listener) {
-    std::erase(m_valueListeners, &listener);
+    m_valueListeners.remove(listener);
 }
 
 template <typename Event> void LineUnits::tellValueListeners(const Event& event) {
-    std::exception_ptr first;
-    const std::vector<UnitValuesListener*> listeners = m_valueListeners;
-    for (UnitValuesListener* listener : listeners) {
-        try {
-            event(*listener);
-        } catch (...) {
-            if (!first) {
-                first = std::current_exception();
-            }
-        }
-    }
-    if (first) {
-        std::rethrow_exception(first);
-    }
+    m_valueListeners.tell(event);
 }
 
 void LineUnits::followCurrentUnit() {

@@ -3,6 +3,7 @@
 #include "UnitValuesListener.h"
 
 #include "config/ParameterModel.h"
+#include "realtime/ListenerList.h"
 #include "realtime/LiveDataModel.h"
 
 #include <QAbstractTableModel>
@@ -165,7 +166,7 @@ private:
     std::vector<std::unique_ptr<Known>> m_known;
     std::vector<std::unique_ptr<UnitListener>> m_unitListeners;
     std::unique_ptr<UnitListener> m_pageListener;
-    std::vector<UnitValuesListener*> m_valueListeners;
+    realtime::ListenerList<UnitValuesListener> m_valueListeners;
     int m_current = 0;
     // The current unit when the last circle started: a new one is polled first.
     int m_circleCurrent = 0;
